@@ -1,0 +1,32 @@
+# Two entry points: `make run` starts the installer with its sample payload,
+# `make test` builds everything and runs every test.
+# With CI set in the environment, warnings are errors (preset "ci").
+
+PRESET ?= $(if $(CI),ci,default)
+JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build run test test-asan check-deps clean
+
+all: build
+
+check-deps:
+	@tools/check-deps.sh
+
+build: check-deps
+	@cmake --preset $(PRESET) >/dev/null
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@build/bin/vyrinst
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: check-deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan
+	@ctest --preset asan -j $(JOBS)
+
+clean:
+	rm -rf build build-asan

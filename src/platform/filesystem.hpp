@@ -1,0 +1,61 @@
+#pragma once
+// File system services on paths in the product's form (see path.hpp).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vyr::platform {
+
+// True when the name exists at all: file, directory or anything else.
+bool Exists(std::string_view path);
+bool IsDirectory(std::string_view path);
+// Deletes a file (not a directory); false with errno set on failure.
+bool DeleteFile(std::string_view path);
+bool MakeDirectory(std::string_view path);
+bool RemoveDirectory(std::string_view path);
+bool RenameFile(std::string_view from, std::string_view to);
+
+// Attributes of the original file systems, mapped onto the host:
+// read-only = no write permission bit at all; hidden = the name begins with
+// '.'; system = neither a regular file nor a directory (device, pipe, socket).
+enum Attribute : unsigned {
+  kReadOnly = 0x01,
+  kHidden = 0x02,
+  kSystem = 0x04,
+  kDirectory = 0x10,
+};
+std::optional<unsigned> GetAttributes(std::string_view path);
+// Sets or clears the read-only attribute (removes or restores the owner's write bit).
+bool SetReadOnly(std::string_view path, bool readOnly);
+
+// One entry found by a wildcard search.
+struct FoundEntry {
+  std::string name;  // as stored on the host
+  unsigned attributes = 0;
+  std::uint64_t size = 0;
+};
+
+// Wildcard search with the meaning of the original systems: the pattern's
+// last name may hold '*' and '?' ("*.*" is every name, "*.VYR" every name
+// with that extension, '?' any one character); matching ignores case.
+// Ordinary files are always found; hidden, system files and directories only
+// when their attribute bit is in `include`. "." and ".." are found as
+// directories when directories are included. Sorted by name.
+std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include);
+// The wildcard match alone, on one name.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Free space of a drive (1 = A:, 0 = the current drive), in the units the
+// original systems report; bytes free computed without overflow.
+struct DiskSpace {
+  std::uint64_t freeUnits = 0;
+  std::uint64_t sectorsPerUnit = 0;
+  std::uint64_t bytesPerSector = 0;
+  std::uint64_t FreeBytes() const { return freeUnits * sectorsPerUnit * bytesPerSector; }
+};
+std::optional<DiskSpace> FreeSpace(int drive);
+
+}  // namespace vyr::platform

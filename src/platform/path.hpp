@@ -1,0 +1,48 @@
+#pragma once
+// Paths as the product writes them: drive letters, '\' or '/' separators,
+// names that match existing entries without regard to case.
+//
+// Drive letters map to host directories through the environment variable
+// VYR_DRIVES, a list such as "C=/;D=/media/cdrom" (letter, '=', host
+// directory; entries separated by ';'). Without it, drive C: is the host's
+// root directory and no other drive exists. The current drive starts as C:.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vyr::platform {
+
+// The four parts of a path, as the product's path splitting gives them:
+// drive "C:" (or empty), directory "\VYR\" (with its trailing separator, or
+// empty), name "INSTALL", extension ".EXE" (with its dot, or empty).
+struct PathParts {
+  std::string drive;
+  std::string directory;
+  std::string name;
+  std::string extension;
+};
+
+PathParts SplitPath(std::string_view path);
+
+// Drive numbers: 1 = A:, 2 = B:, 3 = C: ...
+int CurrentDrive();
+// Makes a drive current; false when the drive is not mapped to a host directory.
+bool SetCurrentDrive(int drive);
+// Host directory of a drive, or nothing when the drive is not mapped.
+std::optional<std::string> DriveRoot(int drive);
+
+// Changes the current directory (path in the product's form); false on failure.
+bool ChangeDirectory(std::string_view path);
+// The current directory in host form.
+std::string CurrentDirectory();
+
+// Turns a path in the product's form into the host path to use: the drive
+// letter becomes its host directory, separators become '/', and each name
+// along the way is matched against the existing entries of its directory
+// (an exact match first, else the first entry equal without regard to case).
+// Names that do not exist are kept as given, so new entries are created as
+// typed. Nothing when the path names a drive that is not mapped.
+std::optional<std::string> ResolvePath(std::string_view path);
+
+}  // namespace vyr::platform
