@@ -60,8 +60,9 @@ class File {
   // source bytes written, less than size on failure (disk full).
   std::size_t Write(const void* buffer, std::size_t size);
   bool WriteText(std::string_view text) { return Write(text.data(), text.size()) == text.size(); }
-  // Like fgets: reads at most maxChars - 1 characters, stopping after a line
-  // feed; nothing at end of file.
+  // Reads one line of at most maxChars characters (its line feed counted,
+  // CR LF being one character in text mode), stopping after a line feed;
+  // nothing at end of file. A longer line comes in pieces of maxChars.
   std::optional<std::string> ReadLine(std::size_t maxChars);
 
   bool Seek(std::int64_t offset, SeekFrom from);

@@ -1,0 +1,210 @@
+#include "platform/filesystem.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <limits>
+
+#include "platform/path.hpp"
+
+namespace vyr::platform {
+namespace {
+
+char Fold(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Resolves a path for an operation, setting errno when the drive is unknown.
+std::optional<std::string> Host(std::string_view path) {
+  std::optional<std::string> host = ResolvePath(path);
+  if (!host) errno = ENOENT;
+  return host;
+}
+
+std::string LastName(std::string host) {
+  while (host.size() > 1 && host.back() == '/') host.pop_back();
+  const std::size_t slash = host.rfind('/');
+  return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+unsigned AttributesOf(const struct stat& info, std::string_view name) {
+  unsigned attributes = 0;
+  if ((info.st_mode & 0222) == 0) attributes |= kReadOnly;
+  // "." and ".." are plain directories, not hidden ones.
+  if (!name.empty() && name.front() == '.' && name != "." && name != "..") attributes |= kHidden;
+  if (S_ISDIR(info.st_mode)) {
+    attributes |= kDirectory;
+  } else if (!S_ISREG(info.st_mode)) {
+    attributes |= kSystem;
+  }
+  return attributes;
+}
+
+// Attributes follow a symbolic link to what it names; a dangling link is
+// described by the link itself (a system file).
+bool StatFollowing(const std::string& host, struct stat& info) {
+  return stat(host.c_str(), &info) == 0 || lstat(host.c_str(), &info) == 0;
+}
+
+// The pattern's rest holds nothing but wildcards.
+bool OnlyWildcards(std::string_view pattern) {
+  return pattern.find_first_not_of("*?") == std::string_view::npos;
+}
+
+bool Match(std::string_view pattern, std::string_view name) {
+  while (!pattern.empty()) {
+    const char p = pattern.front();
+    if (p == '*') {
+      while (!pattern.empty() && pattern.front() == '*') pattern.remove_prefix(1);
+      if (pattern.empty()) return true;
+      for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+        if (Match(pattern, name.substr(skip))) return true;
+      }
+      return false;
+    }
+    if (p == '?') {
+      // '?' may also stand for nothing at the end of a name or before a dot,
+      // so FILE????.TXT finds FILE.TXT.
+      if ((name.empty() || name.front() == '.') && Match(pattern.substr(1), name)) return true;
+      if (name.empty()) return false;
+    } else if (p == '.' && name.empty()) {
+      // A name without extension matches "NAME.*" and so "*.*".
+      return OnlyWildcards(pattern.substr(1));
+    } else if (name.empty() || Fold(p) != Fold(name.front())) {
+      return false;
+    }
+    pattern.remove_prefix(1);
+    name.remove_prefix(1);
+  }
+  return name.empty();
+}
+
+}  // namespace
+
+bool Exists(std::string_view path) {
+  const std::optional<std::string> host = Host(path);
+  struct stat info {};
+  return host && lstat(host->c_str(), &info) == 0;
+}
+
+bool IsDirectory(std::string_view path) {
+  const std::optional<std::string> host = Host(path);
+  struct stat info {};
+  return host && stat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool DeleteFile(std::string_view path) {
+  const std::optional<std::string> host = Host(path);
+  if (!host) return false;
+  struct stat info {};
+  if (lstat(host->c_str(), &info) != 0) return false;
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return false;
+  }
+  // A read-only file must have its attribute cleared before it can go.
+  if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
+    errno = EACCES;
+    return false;
+  }
+  return unlink(host->c_str()) == 0;
+}
+
+bool MakeDirectory(std::string_view path) {
+  const std::optional<std::string> host = Host(path);
+  return host && mkdir(host->c_str(), 0777) == 0;
+}
+
+bool RemoveDirectory(std::string_view path) {
+  const std::optional<std::string> host = Host(path);
+  return host && rmdir(host->c_str()) == 0;
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  const std::optional<std::string> source = Host(from);
+  const std::optional<std::string> target = Host(to);
+  // An existing target is never replaced, as on the original systems.
+  return source && target &&
+         renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0;
+}
+
+std::optional<unsigned> GetAttributes(std::string_view path) {
+  const std::optional<std::string> host = Host(path);
+  struct stat info {};
+  if (!host || !StatFollowing(*host, info)) return std::nullopt;
+  return AttributesOf(info, LastName(*host));
+}
+
+bool SetReadOnly(std::string_view path, bool readOnly) {
+  const std::optional<std::string> host = Host(path);
+  struct stat info {};
+  if (!host || stat(host->c_str(), &info) != 0) return false;
+  const mode_t mode = readOnly ? (info.st_mode & ~mode_t{0222}) : (info.st_mode | S_IWUSR);
+  return chmod(host->c_str(), mode & 07777) == 0;
+}
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  return Match(pattern, name);
+}
+
+std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include) {
+  std::vector<FoundEntry> found;
+  const PathParts parts = SplitPath(pattern);
+  const std::string names = parts.name + parts.extension;
+  if (names.empty()) return found;
+  const std::string where = parts.drive + parts.directory;
+  const std::optional<std::string> directory = where.empty() ? std::string(".") : Host(where);
+  if (!directory) return found;
+  DIR* listing = opendir(directory->c_str());
+  if (listing == nullptr) return found;
+  const std::string prefix = directory->back() == '/' ? *directory : *directory + '/';
+  const unsigned special = kHidden | kSystem | kDirectory;
+  while (const dirent* entry = readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (!WildcardMatch(names, name)) continue;
+    struct stat info {};
+    if (!StatFollowing(prefix + name, info)) continue;  // gone meanwhile
+    const unsigned attributes = AttributesOf(info, name);
+    // Every special attribute of an entry must be asked for.
+    if ((attributes & special & ~include) != 0) continue;
+    const std::uint64_t size = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+    found.push_back({name, attributes, size});
+  }
+  closedir(listing);
+  std::sort(found.begin(), found.end(),
+            [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
+  return found;
+}
+
+std::optional<DiskSpace> FreeSpace(int drive) {
+  if (drive == 0) drive = CurrentDrive();
+  // The drive's current directory decides which host file system is asked.
+  if (drive < 1 || drive > 26) return std::nullopt;
+  const char letter[] = {static_cast<char>('A' + drive - 1), ':', '\0'};
+  const std::optional<std::string> host = ResolvePath(letter);
+  struct statvfs info {};
+  if (!host || statvfs(host->c_str(), &info) != 0) return std::nullopt;
+  const std::uint64_t unitBytes = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
+  if (unitBytes == 0) return std::nullopt;
+  DiskSpace space;
+  // Units as the host counts them, in 512-byte sectors when they divide evenly.
+  if (unitBytes % 512 == 0) {
+    space.bytesPerSector = 512;
+    space.sectorsPerUnit = unitBytes / 512;
+  } else {
+    space.bytesPerSector = unitBytes;
+    space.sectorsPerUnit = 1;
+  }
+  // Blocks free to ordinary users; capped so that FreeBytes cannot overflow.
+  space.freeUnits =
+      std::min<std::uint64_t>(info.f_bavail, std::numeric_limits<std::uint64_t>::max() / unitBytes);
+  return space;
+}
+
+}  // namespace vyr::platform

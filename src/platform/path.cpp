@@ -1,0 +1,248 @@
+#include "platform/path.hpp"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <map>
+
+namespace vyr::platform {
+namespace {
+
+constexpr int kDriveC = 3;
+
+// Drive state of the process (single-threaded). The host's current
+// directory is always the current directory of the current drive; for the
+// other drives the directory last made current on them is remembered here,
+// so that switching drives returns to it as the original systems do.
+struct DriveState {
+  int current = kDriveC;
+  std::map<int, std::string> remembered;  // drive -> absolute host directory
+};
+
+DriveState& Drives() {
+  static DriveState state;
+  return state;
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// Case folding is ASCII only: host names are bytes, and the product's own
+// names are plain ASCII.
+char Fold(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return true;
+}
+
+// Drive number of a leading "X:", 0 when the path has none, -1 when the
+// character before the colon is not a letter (a drive that cannot exist).
+int DriveOf(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return 0;
+  const char letter = Fold(path[0]);
+  if (letter < 'A' || letter > 'Z') return -1;
+  return letter - 'A' + 1;
+}
+
+// Appends a name to a host directory; an empty base is the host's current
+// directory and keeps the result relative.
+std::string Join(const std::string& base, std::string_view name) {
+  if (base.empty()) return std::string(name);
+  if (base.back() == '/') return base + std::string(name);
+  return base + '/' + std::string(name);
+}
+
+bool IsHostDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Where a path without a leading separator starts on a drive: the host's
+// current directory (as "") for the current drive, else the drive's
+// remembered directory while it still exists, else the drive's root.
+std::optional<std::string> DriveDirectory(int drive) {
+  std::optional<std::string> root = DriveRoot(drive);
+  if (!root) return std::nullopt;
+  DriveState& drives = Drives();
+  if (drive == drives.current) return std::string();
+  const auto it = drives.remembered.find(drive);
+  if (it != drives.remembered.end() && IsHostDirectory(it->second)) return it->second;
+  return root;
+}
+
+// The existing entry of a host directory that a name stands for: the name
+// itself when it exists exactly, else the entry equal to it without regard
+// to case (the lowest in byte order when several are, so the choice does not
+// depend on the directory's order), else nothing.
+std::optional<std::string> MatchEntry(const std::string& base, std::string_view name) {
+  struct stat info {};
+  if (lstat(Join(base, name).c_str(), &info) == 0) return std::string(name);
+  DIR* directory = opendir(base.empty() ? "." : base.c_str());
+  if (directory == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = readdir(directory)) {
+    const std::string_view candidate = entry->d_name;
+    if (SameIgnoringCase(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  closedir(directory);
+  return best;
+}
+
+}  // namespace
+
+PathParts SplitPath(std::string_view path) {
+  PathParts parts;
+  // Any character followed by a colon counts as a drive here, as in the C
+  // library's splitting; whether the drive exists is not this function's concern.
+  if (path.size() >= 2 && path[1] == ':') {
+    parts.drive = std::string(path.substr(0, 2));
+    path.remove_prefix(2);
+  }
+  std::size_t nameStart = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (IsSeparator(path[i])) nameStart = i + 1;
+  }
+  parts.directory = std::string(path.substr(0, nameStart));
+  const std::string_view file = path.substr(nameStart);
+  const std::size_t dot = file.rfind('.');
+  if (dot == std::string_view::npos) {
+    parts.name = std::string(file);
+  } else {
+    parts.name = std::string(file.substr(0, dot));
+    parts.extension = std::string(file.substr(dot));
+  }
+  return parts;
+}
+
+int CurrentDrive() {
+  return Drives().current;
+}
+
+std::optional<std::string> DriveRoot(int drive) {
+  if (drive < 1 || drive > 26) return std::nullopt;
+  const char* setting = std::getenv("VYR_DRIVES");
+  // Unset or empty: the single default drive C: on the host's root.
+  if (setting == nullptr || *setting == '\0') {
+    if (drive == kDriveC) return std::string("/");
+    return std::nullopt;
+  }
+  // Entries "X=/host/dir" separated by ';'. Letters ignore case, the first
+  // entry of a letter counts, and only absolute host directories are taken,
+  // since relative ones would move with every change of directory.
+  std::string_view list = setting;
+  while (!list.empty()) {
+    const std::size_t end = list.find(';');
+    std::string_view entry = list.substr(0, end);
+    list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+    if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
+    if (Fold(entry[0]) != 'A' + drive - 1) continue;
+    entry.remove_prefix(2);
+    while (entry.size() > 1 && entry.back() == '/') entry.remove_suffix(1);
+    return std::string(entry);
+  }
+  return std::nullopt;
+}
+
+bool SetCurrentDrive(int drive) {
+  const std::optional<std::string> root = DriveRoot(drive);
+  if (!root) return false;
+  DriveState& drives = Drives();
+  if (drive == drives.current) return true;
+  const std::string here = CurrentDirectory();
+  const auto it = drives.remembered.find(drive);
+  const std::string target = it != drives.remembered.end() ? it->second : *root;
+  // A remembered directory that has gone away falls back to the drive's root.
+  if (chdir(target.c_str()) != 0 && chdir(root->c_str()) != 0) return false;
+  if (!here.empty()) drives.remembered[drives.current] = here;
+  drives.current = drive;
+  return true;
+}
+
+bool ChangeDirectory(std::string_view path) {
+  const int drive = DriveOf(path);
+  const std::optional<std::string> host = ResolvePath(path);
+  if (!host) {
+    errno = ENOENT;
+    return false;
+  }
+  DriveState& drives = Drives();
+  if (drive <= 0 || drive == drives.current) return chdir(host->c_str()) == 0;
+  // A directory on another drive only becomes that drive's directory; the
+  // process stays where it is until the drive is made current.
+  char absolute[PATH_MAX];
+  if (realpath(host->c_str(), absolute) == nullptr) return false;
+  if (!IsHostDirectory(absolute)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  drives.remembered[drive] = absolute;
+  return true;
+}
+
+std::string CurrentDirectory() {
+  std::string buffer(256, '\0');
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+  buffer.resize(buffer.find('\0'));
+  return buffer;
+}
+
+std::optional<std::string> ResolvePath(std::string_view path) {
+  const int drive = DriveOf(path);
+  if (drive < 0) return std::nullopt;
+  std::string result;  // empty: relative to the host's current directory
+  if (drive > 0) {
+    path.remove_prefix(2);
+    std::optional<std::string> start =
+        !path.empty() && IsSeparator(path.front()) ? DriveRoot(drive) : DriveDirectory(drive);
+    if (!start) return std::nullopt;
+    result = *start;
+  } else if (!path.empty() && IsSeparator(path.front())) {
+    // Without a drive, a leading separator means the host's root.
+    result = "/";
+  }
+
+  bool missing = false;  // below a missing name nothing can match
+  std::size_t i = 0;
+  while (i < path.size()) {
+    if (IsSeparator(path[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    const std::string_view name = path.substr(i, end - i);
+    i = end;
+    if (name == "." || name == ".." || missing) {
+      result = Join(result, name);
+      continue;
+    }
+    const std::optional<std::string> entry = MatchEntry(result, name);
+    missing = !entry;
+    result = Join(result, entry ? std::string_view(*entry) : name);
+  }
+  if (!path.empty() && IsSeparator(path.back()) && !result.empty() && result.back() != '/') {
+    result += '/';
+  }
+  // "C:" alone is the drive's current directory; an empty path stays empty
+  // so that every operation on it fails as on the original systems.
+  if (result.empty() && drive > 0) result = ".";
+  return result;
+}
+
+}  // namespace vyr::platform

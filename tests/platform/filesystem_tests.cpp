@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "platform/filesystem.hpp"
+#include "platform/temp_directory.hpp"
+
+namespace vyr::platform {
+namespace {
+
+using FileSystemTest = testing::TempDirectoryTest;
+
+TEST(WildcardMatchTest, HasTheMeaningOfTheOriginalSystems) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.*", "CONFIG.VYR", true},
+      {"*.*", "README", true},
+      {"*.*", ".profile", true},
+      {"*", "A.B.C", true},
+      {"*", "README", true},
+      {"*.VYR", "CONFIG.VYR", true},
+      {"*.VYR", "config.vyr", true},
+      {"*.vyr", "LISTS.VYR", true},
+      {"*.VYR", "CONFIG", false},
+      {"*.VYR", "CONFIG.VYR.BAK", false},
+      {"*.VYR", "CONFIG.VY", false},
+      {"CONFIG.*", "CONFIG", true},
+      {"CONFIG.*", "CONFIG.$$$", true},
+      {"CONFIG.*", "CONFIGS.VYR", false},
+      {"?.TXT", "A.TXT", true},
+      {"?.TXT", "AB.TXT", false},
+      {"FILE????.TXT", "FILE.TXT", true},
+      {"FILE????.TXT", "FILE1234.TXT", true},
+      {"FILE????.TXT", "FILE12345.TXT", false},
+      {"A?", "A", true},
+      {"L*S.VYR", "LISTS.VYR", true},
+      {"L*S.VYR", "LOGS.VYR", true},
+      {"L*S.VYR", "LOG.VYR", false},
+      {"INSTALL2.CMD", "install2.cmd", true},
+      {"INSTALL2.CMD", "INSTALL2.CMDX", false},
+      {"", "A", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  }
+}
+
+TEST_F(FileSystemTest, FindFilesFiltersByAttribute) {
+  std::filesystem::create_directory(At("Area"));
+  WriteBytes(At("Area/A.TXT"), "12345");
+  WriteBytes(At("Area/b.vyr"), "");
+  WriteBytes(At("Area/RO.VYR"), "ro");
+  WriteBytes(At("Area/.hidden"), "");
+  std::filesystem::create_directory(At("Area/SUB"));
+  std::filesystem::create_directory(At("Area/.git"));
+  ASSERT_EQ(mkfifo(At("Area/PIPE").c_str(), 0644), 0);
+  ASSERT_TRUE(SetReadOnly("AREA\\RO.VYR", true));
+
+  using Names = std::vector<std::string>;
+  struct Case {
+    const char* pattern;
+    unsigned include;
+    Names names;
+  };
+  const Case cases[] = {
+      {"AREA\\*.*", 0, {"A.TXT", "RO.VYR", "b.vyr"}},
+      {"area/*.vyr", 0, {"RO.VYR", "b.vyr"}},
+      {"AREA\\*.*", kDirectory, {".", "..", "A.TXT", "RO.VYR", "SUB", "b.vyr"}},
+      {"AREA\\*.*", kHidden, {".hidden", "A.TXT", "RO.VYR", "b.vyr"}},
+      {"AREA\\*.*",
+       kHidden | kDirectory,
+       {".", "..", ".git", ".hidden", "A.TXT", "RO.VYR", "SUB", "b.vyr"}},
+      {"AREA\\*", kSystem, {"A.TXT", "PIPE", "RO.VYR", "b.vyr"}},
+      {"AREA\\?.*", 0, {"A.TXT", "b.vyr"}},
+      {"AREA\\", kDirectory, {}},
+      {"NOWHERE\\*.*", 0, {}},
+  };
+  for (const Case& c : cases) {
+    Names names;
+    for (const FoundEntry& entry : FindFiles(c.pattern, c.include)) names.push_back(entry.name);
+    EXPECT_EQ(names, c.names) << c.pattern << " " << c.include;
+  }
+
+  const std::vector<FoundEntry> all =
+      FindFiles(root_ + "\\AREA\\*.*", kHidden | kSystem | kDirectory);
+  const auto find = [&](const std::string& name) {
+    for (const FoundEntry& entry : all) {
+      if (entry.name == name) return entry;
+    }
+    return FoundEntry{};
+  };
+  EXPECT_EQ(find("A.TXT").attributes, 0u);
+  EXPECT_EQ(find("A.TXT").size, 5u);
+  EXPECT_EQ(find("RO.VYR").attributes, unsigned{kReadOnly});
+  EXPECT_EQ(find(".hidden").attributes, unsigned{kHidden});
+  EXPECT_EQ(find(".git").attributes, kHidden | kDirectory);
+  EXPECT_EQ(find("SUB").attributes, unsigned{kDirectory});
+  EXPECT_EQ(find("PIPE").attributes, unsigned{kSystem});
+  EXPECT_EQ(find("..").attributes, unsigned{kDirectory});
+}
+
+TEST_F(FileSystemTest, NamesAreMadeRenamedAndRemoved) {
+  EXPECT_TRUE(MakeDirectory("Vyr"));
+  EXPECT_FALSE(MakeDirectory("VYR"));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_TRUE(Exists("vyr"));
+  EXPECT_TRUE(IsDirectory("VYR\\"));
+  WriteBytes(At("Vyr/Old.Txt"), "old");
+  WriteBytes(At("Vyr/Other.Txt"), "other");
+  EXPECT_TRUE(Exists("VYR\\OLD.TXT"));
+  EXPECT_FALSE(IsDirectory("VYR\\OLD.TXT"));
+  EXPECT_FALSE(Exists("VYR\\NEW.TXT"));
+  EXPECT_FALSE(Exists(""));
+
+  EXPECT_FALSE(RenameFile("VYR\\OLD.TXT", "vyr\\other.txt"));  // never replaces
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_TRUE(RenameFile("VYR\\OLD.TXT", "VYR\\New.Txt"));
+  EXPECT_EQ(ReadBytes(At("Vyr/New.Txt")), "old");
+  EXPECT_FALSE(RemoveDirectory("VYR"));  // not empty
+  EXPECT_FALSE(DeleteFile("VYR"));
+  EXPECT_EQ(errno, EISDIR);
+  EXPECT_TRUE(DeleteFile("vyr\\new.txt"));
+  EXPECT_TRUE(DeleteFile("VYR\\OTHER.TXT"));
+  EXPECT_FALSE(DeleteFile("VYR\\OTHER.TXT"));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(RemoveDirectory("VYR"));
+  EXPECT_FALSE(Exists("VYR"));
+}
+
+TEST_F(FileSystemTest, FreeSpaceOfMappedDrives) {
+  drives_.Set("C=/;D=" + root_);
+  for (const int drive : {0, 3, 4}) {
+    const std::optional<DiskSpace> space = FreeSpace(drive);
+    ASSERT_TRUE(space) << drive;
+    EXPECT_GT(space->FreeBytes(), 0u) << drive;
+  }
+  EXPECT_FALSE(FreeSpace(5));
+  EXPECT_FALSE(FreeSpace(27));
+}
+
+}  // namespace
+}  // namespace vyr::platform

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/file.hpp"
+#include "platform/filesystem.hpp"
+#include "platform/path.hpp"
+#include "platform/temp_directory.hpp"
+
+namespace vyr::platform {
+namespace {
+
+using testing::TempDirectoryTest;
+
+TEST(SplitPathTest, GivesDriveDirectoryNameAndExtension) {
+  struct Case {
+    const char* path;
+    PathParts parts;
+  };
+  const Case cases[] = {
+      {"C:\\VYR\\INSTALL.EXE", {"C:", "\\VYR\\", "INSTALL", ".EXE"}},
+      {"INSTALL.EXE", {"", "", "INSTALL", ".EXE"}},
+      {"C:INSTALL", {"C:", "", "INSTALL", ""}},
+      {"C:\\VYR\\", {"C:", "\\VYR\\", "", ""}},
+      {"C:", {"C:", "", "", ""}},
+      {"\\A.B\\C.D.E", {"", "\\A.B\\", "C.D", ".E"}},
+      {"a/b\\c", {"", "a/b\\", "c", ""}},
+      {"/home/.profile", {"", "/home/", "", ".profile"}},
+      {"NAME.", {"", "", "NAME", "."}},
+      {"", {"", "", "", ""}},
+  };
+  for (const Case& c : cases) {
+    const PathParts parts = SplitPath(c.path);
+    EXPECT_EQ(parts.drive, c.parts.drive) << c.path;
+    EXPECT_EQ(parts.directory, c.parts.directory) << c.path;
+    EXPECT_EQ(parts.name, c.parts.name) << c.path;
+    EXPECT_EQ(parts.extension, c.parts.extension) << c.path;
+  }
+}
+
+using ResolvePathTest = TempDirectoryTest;
+
+TEST_F(ResolvePathTest, MatchesExistingNamesWithoutRegardToCase) {
+  std::filesystem::create_directory(At("Dir"));
+  WriteBytes(At("Dir/File.txt"), "x");
+  WriteBytes(At("abc"), "lower");
+  WriteBytes(At("ABC"), "upper");
+  struct Case {
+    std::string path;
+    std::string host;
+  };
+  const std::string base = root_;  // the temporary directory's own name is exact
+  const Case cases[] = {
+      {base + "\\DIR\\FILE.TXT", base + "/Dir/File.txt"},
+      {base + "/dir/file.TXT", base + "/Dir/File.txt"},
+      {base + "\\\\Dir\\\\File.txt", base + "/Dir/File.txt"},
+      {base + "\\DIR\\", base + "/Dir/"},
+      {base + "\\dir\\New.Txt", base + "/Dir/New.Txt"},
+      {base + "\\Missing\\sub\\NAME", base + "/Missing/sub/NAME"},
+      {base + "\\ABC", base + "/ABC"},
+      {base + "\\abc", base + "/abc"},
+      {base + "\\Abc", base + "/ABC"},  // two inexact matches: the lowest name wins
+      {base + "\\DIR\\..\\dir", base + "/Dir/../Dir"},
+      {"DIR\\FILE.TXT", "Dir/File.txt"},  // relative to the host's current directory
+      {"\\", "/"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ResolvePath(c.path), c.host) << c.path;
+}
+
+TEST_F(ResolvePathTest, NewNamesAreCreatedAsGiven) {
+  std::filesystem::create_directory(At("Dir"));
+  ASSERT_TRUE(MakeDirectory("DIR\\NewSub"));
+  ASSERT_TRUE(File::Open("dir\\newsub\\MyFile.Txt", "w+b", Share::DenyNone).has_value());
+  ASSERT_TRUE(File::Open("DIR\\NEWSUB\\MYFILE.TXT", "r+b", Share::DenyNone).has_value());
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+    names.push_back(entry.path().string().substr(root_.size()));
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"/Dir", "/Dir/NewSub", "/Dir/NewSub/MyFile.Txt"}));
+}
+
+TEST_F(ResolvePathTest, DrivesMapThroughTheSetting) {
+  EXPECT_EQ(DriveRoot(3), "/");
+  EXPECT_EQ(DriveRoot(4), std::nullopt);
+  EXPECT_EQ(ResolvePath("C:\\"), "/");
+  EXPECT_EQ(ResolvePath("D:\\X"), std::nullopt);
+  EXPECT_EQ(ResolvePath("1:X"), std::nullopt);
+
+  std::filesystem::create_directory(At("Dir"));
+  WriteBytes(At("Dir/File.txt"), "x");
+  drives_.Set("c=/;D=" + root_ + "//;Q=relative/dir;d=/elsewhere");
+  EXPECT_EQ(DriveRoot(3), "/");
+  EXPECT_EQ(DriveRoot(4), root_);          // first entry of a letter, trailing '/' dropped
+  EXPECT_EQ(DriveRoot(17), std::nullopt);  // relative host directories are not taken
+  EXPECT_EQ(DriveRoot(5), std::nullopt);
+  EXPECT_EQ(ResolvePath("d:\\dir\\file.txt"), root_ + "/Dir/File.txt");
+  EXPECT_EQ(ResolvePath("D:/"), root_ + "/");
+  EXPECT_EQ(ResolvePath("E:\\"), std::nullopt);
+  EXPECT_FALSE(SetCurrentDrive(5));
+  EXPECT_EQ(CurrentDrive(), 3);
+}
+
+TEST_F(ResolvePathTest, EachDriveKeepsItsCurrentDirectory) {
+  std::filesystem::create_directories(At("c/Work"));
+  std::filesystem::create_directories(At("d/Vyr"));
+  drives_.Set("C=" + At("c") + ";D=" + At("d"));
+  ASSERT_TRUE(ChangeDirectory("C:\\WORK"));
+  EXPECT_EQ(CurrentDirectory(), At("c/Work"));
+
+  ASSERT_TRUE(SetCurrentDrive(4));
+  EXPECT_EQ(CurrentDrive(), 4);
+  EXPECT_EQ(CurrentDirectory(), At("d"));  // nothing remembered yet: the drive's root
+  ASSERT_TRUE(ChangeDirectory("D:\\VYR"));
+  EXPECT_EQ(CurrentDirectory(), At("d/Vyr"));
+  EXPECT_EQ(ResolvePath("C:FILE"), At("c/Work/FILE"));
+
+  // A directory of another drive is remembered for it; the process stays.
+  ASSERT_TRUE(ChangeDirectory("C:\\"));
+  EXPECT_EQ(CurrentDirectory(), At("d/Vyr"));
+  EXPECT_FALSE(ChangeDirectory("C:\\NOWHERE"));
+  EXPECT_EQ(ResolvePath("C:WORK"), At("c/Work"));
+
+  ASSERT_TRUE(SetCurrentDrive(3));
+  EXPECT_EQ(CurrentDirectory(), At("c"));
+  ASSERT_TRUE(SetCurrentDrive(4));
+  EXPECT_EQ(CurrentDirectory(), At("d/Vyr"));
+  EXPECT_EQ(ResolvePath("D:"), ".");
+  EXPECT_FALSE(ChangeDirectory(""));
+}
+
+}  // namespace
+}  // namespace vyr::platform

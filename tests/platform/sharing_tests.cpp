@@ -1,0 +1,117 @@
+// Sharing modes between two opens of one file, within this process and
+// between processes (a forked child makes the second open and reports the
+// outcome through its exit code).
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file.hpp"
+#include "platform/temp_directory.hpp"
+
+namespace vyr::platform {
+namespace {
+
+struct Access {
+  const char* mode;
+  Share share;
+};
+
+struct SharingCase {
+  Access first;
+  Access second;
+  bool opens;
+};
+
+constexpr Share kNone = Share::DenyNone;
+constexpr Share kWrite = Share::DenyWrite;
+constexpr Share kAll = Share::DenyReadWrite;
+
+const SharingCase kSharingCases[] = {
+    {{"rb", kNone}, {"rb", kNone}, true},     {{"rb", kNone}, {"r+b", kNone}, true},
+    {{"r+b", kNone}, {"r+b", kNone}, true},   {{"rb", kNone}, {"rb", kWrite}, true},
+    {{"r+b", kNone}, {"rb", kWrite}, false},  // the second denies a writer already there
+    {{"rb", kWrite}, {"rb", kNone}, true},    {{"rb", kWrite}, {"r+b", kNone}, false},
+    {{"rb", kWrite}, {"rb", kWrite}, true},   {{"r+b", kWrite}, {"rb", kNone}, true},
+    {{"r+b", kWrite}, {"rb", kWrite}, false}, {{"r+b", kWrite}, {"r+b", kNone}, false},
+    {{"rb", kNone}, {"rb", kAll}, false},     {{"rb", kAll}, {"rb", kNone}, false},
+    {{"w+b", kAll}, {"rb", kNone}, false},    {{"rb", kNone}, {"w+b", kNone}, true},
+    {{"rb", kWrite}, {"w+b", kNone}, false},  {{"w+b", kNone}, {"w+b", kNone}, true},
+    {{"rt", kWrite}, {"w+t", kNone}, false},
+};
+
+// 0 opened, 1 refused with EACCES, 2 failed otherwise.
+int OutcomeOf(const std::optional<File>& file, int error) {
+  if (file) return 0;
+  return error == EACCES ? 1 : 2;
+}
+
+int OpenInChild(const Access& access) {
+  const pid_t child = fork();
+  if (child == 0) {
+    int error = 0;
+    const std::optional<File> file = File::Open("SHARED.DAT", access.mode, access.share, &error);
+    _exit(OutcomeOf(file, error));
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string Describe(const SharingCase& c) {
+  const auto name = [](Share s) { return s == kNone ? "none" : s == kWrite ? "write" : "all"; };
+  return std::string(c.first.mode) + "/" + name(c.first.share) + " then " + c.second.mode + "/" +
+         name(c.second.share);
+}
+
+using SharingTest = testing::TempDirectoryTest;
+
+TEST_F(SharingTest, SecondOpenWithinTheProcess) {
+  for (const SharingCase& c : kSharingCases) {
+    WriteBytes(At("SHARED.DAT"), "ORIGINAL");
+    std::optional<File> first = File::Open("SHARED.DAT", c.first.mode, c.first.share);
+    ASSERT_TRUE(first) << Describe(c);
+    int error = 0;
+    const std::optional<File> second =
+        File::Open("shared.dat", c.second.mode, c.second.share, &error);
+    EXPECT_EQ(OutcomeOf(second, error), c.opens ? 0 : 1) << Describe(c);
+  }
+}
+
+TEST_F(SharingTest, SecondOpenInAnotherProcess) {
+  for (const SharingCase& c : kSharingCases) {
+    WriteBytes(At("SHARED.DAT"), "ORIGINAL");
+    std::optional<File> first = File::Open("SHARED.DAT", c.first.mode, c.first.share);
+    ASSERT_TRUE(first) << Describe(c);
+    EXPECT_EQ(OpenInChild(c.second), c.opens ? 0 : 1) << Describe(c);
+  }
+}
+
+TEST_F(SharingTest, RefusedCreateLeavesTheFileAlone) {
+  WriteBytes(At("SHARED.DAT"), "ORIGINAL");
+  std::optional<File> reader = File::Open("SHARED.DAT", "rb", Share::DenyWrite);
+  ASSERT_TRUE(reader);
+  int error = 0;
+  EXPECT_FALSE(File::Open("SHARED.DAT", "w+b", Share::DenyNone, &error));
+  EXPECT_EQ(error, EACCES);
+  EXPECT_EQ(OpenInChild({"w+t", Share::DenyNone}), 1);
+  EXPECT_EQ(ReadBytes(At("SHARED.DAT")), "ORIGINAL");
+}
+
+TEST_F(SharingTest, SharingLastsUntilTheClose) {
+  WriteBytes(At("SHARED.DAT"), "ORIGINAL");
+  std::optional<File> holder = File::Open("SHARED.DAT", "r+b", Share::DenyReadWrite);
+  ASSERT_TRUE(holder);
+  File moved = std::move(*holder);  // the sharing moves with the open
+  holder.reset();
+  EXPECT_FALSE(File::Open("SHARED.DAT", "rb", Share::DenyNone));
+  EXPECT_EQ(OpenInChild({"rb", Share::DenyNone}), 1);
+  EXPECT_TRUE(moved.Close());
+  EXPECT_TRUE(File::Open("SHARED.DAT", "rb", Share::DenyNone));
+  EXPECT_EQ(OpenInChild({"r+b", Share::DenyReadWrite}), 0);
+}
+
+}  // namespace
+}  // namespace vyr::platform
