@@ -1,0 +1,40 @@
+#pragma once
+// Copies every file stored in the installer file into the installation
+// directory, listing one progress line per file in the current window.
+
+#include <string>
+
+#include "console/console_services.hpp"
+#include "platform/file.hpp"
+
+namespace vyr::installer {
+
+// Last-write date and time of every installed file: 30 November 1997 03:15:00 local time.
+inline constexpr platform::PackedDateTime kInstalledFileStamp{0x237E, 0x19E0};
+
+struct ExtractResult {
+  int installed = 0;     // files written whole and stamped
+  int notInstalled = 0;  // files refused or failed; none of them is left behind
+  // Set when the file directory was refused (a one-line text for the message
+  // row); then nothing was written or printed and both counts are 0.
+  std::string refusal;
+};
+
+// Reads the directory from the last 630 bytes of installerFile, checks it,
+// and installs each stored file as installDir (empty, or a directory ending
+// in '\') followed by its name. Progress lines, each ended by "\r\n":
+//   light green (10)  "Installing %s"          the target was created; copying follows
+//   light red (12)    "! Unable to create %s"  name refused, or the target could not be
+//                                              created (in use, read-only, a directory,
+//                                              a symbolic link, directory missing)
+//   light red (12)    "! Unable to write %s"   a write failed (disk full)
+//   light red (12)    "! %s: installer file is damaged"
+//                                              its bytes could not all be read
+//   light red (12)    "! Unable to set the date of %s"
+// A write, read or date failure follows the file's "Installing" line and
+// removes the partial file. Control bytes in the target path show as \xNN.
+// The foreground stays at the last colour set. Closes installerFile.
+ExtractResult ExtractPayload(platform::File& installerFile, const std::string& installDir,
+                             console::ConsoleServices& console);
+
+}  // namespace vyr::installer

@@ -1,0 +1,232 @@
+#include "installer/payload_packer.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "installer/payload_directory.hpp"
+
+namespace vyr::installer {
+namespace {
+
+constexpr std::uint64_t kLargestField = std::numeric_limits<std::uint32_t>::max();
+
+// A file descriptor closed when it goes out of scope.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Reset(); }
+
+  int Get() const { return fd_; }
+  // Closes now; false when closing reported an error.
+  bool Reset() {
+    if (fd_ < 0) return true;
+    const bool ok = close(fd_) == 0;
+    fd_ = -1;
+    return ok;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string SystemError(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+bool IsNameCharacter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         (c != '\0' && std::strchr("!#$%&'()-@^_`{}~", c) != nullptr);
+}
+
+// One file to store, opened and measured before anything is written.
+struct Source {
+  std::string path;
+  std::string name;
+  Descriptor fd;
+  std::uint64_t size = 0;
+};
+
+std::optional<std::string> OpenSource(const std::string& path, Source& source) {
+  source.path = path;
+  source.fd = Descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (source.fd.Get() < 0) return SystemError(path);
+  struct stat info {};
+  if (fstat(source.fd.Get(), &info) != 0) return SystemError(path);
+  if (!S_ISREG(info.st_mode)) return path + ": not a regular file";
+  source.size = static_cast<std::uint64_t>(info.st_size);
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteAll(int fd, const void* data, std::size_t size,
+                                    const std::string& output) {
+  const auto* bytes = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t count = write(fd, bytes, size);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      if (count == 0) errno = ENOSPC;
+      return SystemError(output);
+    }
+    bytes += count;
+    size -= static_cast<std::size_t>(count);
+  }
+  return std::nullopt;
+}
+
+// Copies exactly the size measured at open; a file that has changed since
+// would make the directory wrong, so that is an error.
+std::optional<std::string> CopySource(const Source& source, int to, const std::string& output) {
+  std::array<char, 65536> buffer{};
+  std::uint64_t remaining = source.size;
+  while (remaining > 0) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(remaining, buffer.size()));
+    const ssize_t count = read(source.fd.Get(), buffer.data(), want);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return SystemError(source.path);
+    if (count == 0) return source.path + ": changed while being packed";
+    if (auto failed = WriteAll(to, buffer.data(), static_cast<std::size_t>(count), output)) {
+      return failed;
+    }
+    remaining -= static_cast<std::uint64_t>(count);
+  }
+  char extra = 0;
+  ssize_t more = 0;
+  do {
+    more = read(source.fd.Get(), &extra, 1);
+  } while (more < 0 && errno == EINTR);
+  if (more != 0) return source.path + ": changed while being packed";
+  return std::nullopt;
+}
+
+std::optional<std::string> WriteInstaller(int fd, const Source& program,
+                                          const std::vector<Source>& sources,
+                                          const PayloadDirectory& directory,
+                                          const std::string& output) {
+  if (auto failed = CopySource(program, fd, output)) return failed;
+  for (const Source& source : sources) {
+    if (auto failed = CopySource(source, fd, output)) return failed;
+  }
+  const auto bytes = EncodePayloadDirectory(directory);
+  if (auto failed = WriteAll(fd, bytes.data(), bytes.size(), output)) return failed;
+  if (fsync(fd) != 0) return SystemError(output);
+  mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, static_cast<mode_t>(0777 & ~mask)) != 0) return SystemError(output);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> StoredName(std::string_view hostPath) {
+  const std::size_t slash = hostPath.rfind('/');
+  std::string name(slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1));
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  const std::size_t dot = name.find('.');
+  const std::size_t baseLength = dot == std::string::npos ? name.size() : dot;
+  const std::size_t extensionLength = dot == std::string::npos ? 0 : name.size() - dot - 1;
+  if (baseLength < 1 || baseLength > 8) return std::nullopt;
+  if (dot != std::string::npos && (extensionLength < 1 || extensionLength > 3)) return std::nullopt;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (i != dot && !IsNameCharacter(name[i])) return std::nullopt;
+  }
+  return name;
+}
+
+std::optional<std::string> PackInstaller(const std::string& output, const std::string& programImage,
+                                         const std::vector<std::string>& files) {
+  if (files.size() > kPayloadEntryCount) {
+    return std::to_string(files.size()) + " files given; an installer holds at most " +
+           std::to_string(kPayloadEntryCount);
+  }
+  // Stored name and path of each file, in the order they are stored.
+  std::vector<std::pair<std::string, std::string>> named;
+  for (const std::string& file : files) {
+    std::optional<std::string> name = StoredName(file);
+    if (!name) return file + ": not an 8.3 file name";
+    named.emplace_back(std::move(*name), file);
+  }
+  std::sort(named.begin(), named.end());
+  std::vector<Source> sources(named.size());
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    if (i > 0 && named[i].first == named[i - 1].first) {
+      return named[i - 1].second + " and " + named[i].second + " are both stored as " +
+             named[i].first;
+    }
+    sources[i].name = named[i].first;
+    if (auto failed = OpenSource(named[i].second, sources[i])) return failed;
+    if (sources[i].size > kLargestField) {
+      return named[i].second + ": too large to store (4 GiB or more)";
+    }
+  }
+
+  Source program;
+  if (auto failed = OpenSource(programImage, program)) return failed;
+
+  PayloadDirectory directory;
+  std::uint64_t offset = program.size;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (offset > kLargestField) {
+      return sources[i].path + ": would start beyond 4 GiB in the installer";
+    }
+    PayloadEntry& entry = directory.entries[i];
+    entry.SetName(sources[i].name);
+    entry.size.Set(static_cast<std::uint32_t>(sources[i].size));
+    entry.offset.Set(static_cast<std::uint32_t>(offset));
+    offset += sources[i].size;
+  }
+
+  std::string temporary = output + ".XXXXXX";
+  Descriptor fd(mkstemp(temporary.data()));
+  if (fd.Get() < 0) return SystemError(output);
+  std::optional<std::string> failed = WriteInstaller(fd.Get(), program, sources, directory, output);
+  if (!failed && !fd.Reset()) failed = SystemError(output);
+  if (!failed && rename(temporary.c_str(), output.c_str()) != 0) failed = SystemError(output);
+  if (failed) {
+    fd.Reset();
+    unlink(temporary.c_str());
+  }
+  return failed;
+}
+
+std::optional<std::string> DefaultProgramImage() {
+  std::vector<char> buffer(4096);
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size()) return std::nullopt;
+  std::string self(buffer.data(), static_cast<std::size_t>(length));
+  const std::size_t slash = self.rfind('/');
+  if (slash == std::string::npos) return std::nullopt;
+  // In the build tree the program is vyrinst-program; in an installed
+  // package it is VYRINST beside VYRPACK.
+  for (const char* name : {"vyrinst-program", "VYRINST"}) {
+    std::string image = self.substr(0, slash + 1) + name;
+    if (access(image.c_str(), F_OK) == 0) return image;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vyr::installer

@@ -1,0 +1,176 @@
+#pragma once
+// Fixtures of the payload tests: installer files built byte by byte from the
+// table layout (name 13 bytes NUL-padded, size and offset 32-bit
+// little-endian, thirty slots at the very end), a temporary directory
+// mapped as drive C:, plain host file access, and child processes.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vyr::installer::testing {
+
+inline std::string Le32(std::uint32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// One 21-byte slot; name is padded with NULs to 13 bytes (or cut to 13).
+inline std::string Slot(std::string name, std::uint32_t size, std::uint32_t offset) {
+  name.resize(13, '\0');
+  return name + Le32(size) + Le32(offset);
+}
+
+// Thirty slots from the given ones, the rest all zero bytes.
+inline std::string Slots(const std::vector<std::string>& slots) {
+  std::string table;
+  for (const std::string& slot : slots) table += slot;
+  table.resize(630, '\0');
+  return table;
+}
+
+struct StoredFile {
+  std::string name;
+  std::string content;
+};
+
+// A well-formed installer: program image, contents back to back, table.
+inline std::string InstallerBytes(const std::string& program,
+                                  const std::vector<StoredFile>& files) {
+  std::string data = program;
+  std::vector<std::string> slots;
+  for (const StoredFile& file : files) {
+    slots.push_back(Slot(file.name, static_cast<std::uint32_t>(file.content.size()),
+                         static_cast<std::uint32_t>(data.size())));
+    data += file.content;
+  }
+  return data + Slots(slots);
+}
+
+// Content that differs from file to file and from block to block.
+inline std::string Pattern(std::size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>((i * 31 + seed * 17 + i / 4096 * 5) & 0xFF);
+  }
+  return bytes;
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every name below a directory, relative to it, sorted.
+inline std::vector<std::string> Tree(const std::string& root) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    names.push_back(std::filesystem::relative(entry.path(), root).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Sets (or with nothing, removes) an environment variable until destroyed.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    Apply(value);
+  }
+  ~EnvironmentSetting() { Apply(old_); }
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  void Apply(const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name_.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// A fresh directory, mapped as drive C: and made current while a test runs.
+class PayloadTest : public ::testing::Test {
+ protected:
+  PayloadTest() {
+    char pattern[] = "/tmp/vyr-payload-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (made == nullptr) std::abort();
+    root_ = made;
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(root_);
+    drives_.emplace("VYR_DRIVES", "C=" + root_);
+  }
+  ~PayloadTest() override {
+    drives_.reset();
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  // Host path of a name inside the directory.
+  std::string At(const std::string& name) const { return root_ + "/" + name; }
+
+  std::string root_;
+  std::filesystem::path previous_;
+  std::optional<EnvironmentSetting> drives_;
+};
+
+// Runs a program and waits for it; its standard output and error go to the
+// given files. With a file size limit, files it writes cannot grow beyond it,
+// as on a full disk. Returns the exit status, -1 if it did not run to an exit.
+inline int RunProcess(const std::vector<std::string>& arguments,
+                      const std::string& outputFile = "/dev/null",
+                      const std::string& errorFile = "/dev/null",
+                      std::optional<rlim_t> fileSizeLimit = std::nullopt) {
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    if (fileSizeLimit) {
+      signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit limit { *fileSizeLimit, *fileSizeLimit };
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+}  // namespace vyr::installer::testing
