@@ -1,0 +1,105 @@
+#pragma once
+// The console backend of a real terminal, on the wide-character curses
+// library. It shows the 80 x 25 cells at the terminal's top-left corner and
+// turns the terminal's keys into keyboard codes.
+//
+// The terminal is given back in its original state on every way out: the
+// destructor or Shutdown, Escape while the terminal is too small, end of
+// input, Ctrl-C (read as key 3 in raw mode), and the signals SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT. Those ways that end the program from inside
+// the backend exit with code 0 (Escape, end of input) or die by SIGINT
+// (Ctrl-C) or by the signal received, after the terminal is restored.
+//
+// What the program leaves on the message row stays readable after it ends:
+// the full-screen mode runs on the terminal's alternate screen, which
+// disappears at the end, so Shutdown prints the last screen's row 25 as plain
+// text (when it is not blank) on the normal screen.
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/console_backend.hpp"
+#include "console/terminal_mapping.hpp"
+
+struct screen;  // the curses library's screen
+
+namespace vyr::console {
+
+struct TerminalOptions {
+  std::FILE* input = stdin;
+  std::FILE* output = stdout;
+  // Forces a glyph set; by default it follows the locale and the terminal.
+  std::optional<GlyphSet> glyphs;
+  // False shows no colours; so does the environment variable NO_COLOR when
+  // set to a non-empty value.
+  bool colours = true;
+};
+
+class TerminalBackend final : public ConsoleBackend {
+ public:
+  // Takes over the terminal. Gives nothing, with a reason in error, when the
+  // terminal type is unknown or another TerminalBackend is open.
+  static std::unique_ptr<TerminalBackend> Open(const TerminalOptions& options = {},
+                                               std::string* error = nullptr);
+  ~TerminalBackend() override;
+  TerminalBackend(const TerminalBackend&) = delete;
+  TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+  // Gives the terminal back; later calls do nothing, and so does the
+  // backend from then on.
+  void Shutdown();
+
+  void Present(const ScreenCells& cells, int column, int row, CursorShape shape) override;
+  // Ends the program (see above) instead of returning on end of input,
+  // Ctrl-C, or Escape while the terminal is too small.
+  Key WaitKey() override;
+  void Beep(int frequency, int milliseconds) override;
+  // Leaves full-screen mode and clears the normal screen for another
+  // program's output; Resume takes the terminal back and the next Present
+  // redraws everything.
+  void Suspend() override;
+  void Resume() override;
+
+  GlyphSet Glyphs() const { return glyphs_; }
+  ColourModel Colours() const { return colours_; }
+
+ private:
+  TerminalBackend() = default;
+  bool Start(const TerminalOptions& options, std::string* error);
+  void SetUpColours(const TerminalOptions& options);
+  void CaptureResetSequence();
+  void DrawCell(int index, const Cell& cell);
+  void DrawAll();
+  void PlaceCursor(int column, int row, CursorShape shape);
+  bool FollowTerminalSize();
+  bool TooSmall() const;
+  void WaitUntilLargeEnough();
+  // One key from the terminal, or nothing for an unknown key or a resize
+  // (resized is then set).
+  std::optional<Key> ReadTerminalKey(bool& resized);
+  bool InputEnded() const;
+  [[noreturn]] void EndProgram();
+  [[noreturn]] void Interrupt();
+
+  ::screen* screen_ = nullptr;
+  std::FILE* output_ = nullptr;
+  int inputFd_ = -1;
+  GlyphSet glyphs_ = GlyphSet::Ascii;
+  ColourModel colours_ = ColourModel::Monochrome;
+  std::array<char32_t, 256> wideGlyphs_{};  // per byte, 0 where the fallback is used
+  ScreenCells shown_{};                     // what the terminal shows
+  ScreenCells latest_{};                    // what the last Present asked for
+  int cursorColumn_ = 0, cursorRow_ = 0;
+  CursorShape cursorShape_ = CursorShape::Normal;
+  int appliedCursor_ = -1;  // visibility given to the terminal, -1 unknown
+  bool presented_ = false;
+  bool fullRedraw_ = true;
+  bool suspended_ = false;
+  int failedReads_ = 0;
+  std::string clearSequence_;
+};
+
+}  // namespace vyr::console
