@@ -1,0 +1,178 @@
+#include "installer/installer_flow.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/screen_kit.hpp"
+#include "installer/desktop_folder.hpp"
+#include "installer/extract_payload.hpp"
+#include "platform/file.hpp"
+#include "platform/path.hpp"
+
+namespace vyr::installer {
+namespace {
+
+using console::BoxSpec;
+using console::ConsoleServices;
+
+constexpr std::uint8_t kShade = 0xB1;
+constexpr std::uint8_t kDoubleLine = 0xCD;
+constexpr std::uint8_t kSingleLine = 0xC4;
+// Row 25 holds 80 cells, and writing its last cell would scroll the whole
+// screen, so a message keeps to 79.
+constexpr std::size_t kMessageCells = 79;
+
+using ScreenCopy = std::array<std::uint8_t, 2 * console::kScreenCells>;
+
+void SaveScreen(const ConsoleServices& console, ScreenCopy& copy) {
+  console.SaveCells(1, 1, console::kScreenColumns, console::kScreenRows, copy);
+}
+
+void RestoreScreen(ConsoleServices& console, const ScreenCopy& copy) {
+  console.RestoreCells(1, 1, console::kScreenColumns, console::kScreenRows, copy);
+}
+
+void PrintRepeated(ConsoleServices& console, std::uint8_t character, int count) {
+  console.PrintText(std::string(static_cast<std::size_t>(count), static_cast<char>(character)));
+}
+
+void DrawTitleScreen(ConsoleServices& console, ProgramGlobals& globals) {
+  console.MoveCursor(1, 1);
+  globals.screenKit.SetColours(console::kBlack, console::kLightGrey);
+  // The last cell of row 25 scrolls the screen up one row: rows 1-24 end up
+  // shaded and row 25 blank.
+  for (int row = 1; row <= console::kScreenRows; ++row) {
+    console.MoveCursor(1, row);
+    PrintRepeated(console, kShade, console::kScreenColumns);
+  }
+  console.MoveCursor(1, 1);
+  globals.screenKit.SetColours(console::kBlack, console::kCyan);
+  std::string title = "VYR " + std::string(kVersion) + " - Installation";
+  console::StringTools::Centre78(title);
+  console.Print(" %s ", title.c_str());
+  console.MoveCursor(1, 2);
+  globals.screenKit.SetColours(console::kBlack, console::kBlue);
+  PrintRepeated(console, kDoubleLine, console::kScreenColumns);
+  console.MoveCursor(1, 24);
+  PrintRepeated(console, kSingleLine, console::kScreenColumns);
+  globals.utility.SaveScreen();
+}
+
+// Escape ends the installation; any other key goes on.
+bool ShowWelcome(ConsoleServices& console, ProgramGlobals& globals) {
+  ScreenCopy saved;
+  SaveScreen(console, saved);
+  BoxSpec box;
+  box.top = 7;
+  box.left = 9;
+  box.width = 65;
+  box.lines = 10;
+  box.text = " ;                    Welcome to VYR " + std::string(kVersion) +
+             "!;  ;  This program will install VYR onto your harddisk, or update  ;"
+             "  the appropriate files if you are using an older version ;"
+             "  If you have not already done so, it is highly recommended ;"
+             "  that you make a backup of all vital data on your harddisk.  ;"
+             " ;         Press ESC to abort, or any other key to continue ; ;";
+  if (globals.screenKit.ShowBox(box, ' ', 1) == console::keys::kEscape) {
+    console.ClearWindow();
+    return false;
+  }
+  RestoreScreen(console, saved);
+  return true;
+}
+
+void AskInstallDirectory(ConsoleServices& console, ProgramGlobals& globals,
+                         InstallerState& state) {
+  ScreenCopy saved;
+  SaveScreen(console, saved);
+  BoxSpec box;
+  box.top = 8;
+  box.left = 12;
+  box.width = 55;
+  box.lines = 5;
+  box.text = " ;     Enter the directory to install VYR into: ; ; ; ;";
+  globals.screenKit.ShowBox(box, 'S', 1);
+  globals.screenKit.SetEditMode(0);
+  state.installDir = globals.screenKit.EditLine(state.installDir, box.left + 7, box.top + 4, 40);
+  RestoreScreen(console, saved);
+}
+
+void ShowProgressBox(ConsoleServices& console, ProgramGlobals& globals) {
+  BoxSpec box;
+  box.top = 7;
+  box.left = 16;
+  box.width = 45;
+  box.lines = 10;
+  box.text = " ; ; ; ; ; ; ; ; ; ;";
+  globals.screenKit.ShowBox(box, 'S', 1);
+  console.SetWindow(box.left + 2, box.top + 1, box.left + box.width - 2, box.top + box.lines - 1);
+  globals.screenKit.SetColours(console::kBlack, console::kLightGrey);
+  console.ClearWindow();
+}
+
+}  // namespace
+
+std::string SourceDirectoryOf(const std::string& programPath) {
+  const platform::PathParts parts = platform::SplitPath(programPath);
+  return parts.drive + parts.directory;
+}
+
+std::string FitMessage(const std::string& prefix, const std::string& path) {
+  std::string message = prefix + path;
+  if (message.size() <= kMessageCells) return message;
+  const std::size_t keep = kMessageCells - prefix.size() - 3;
+  return prefix + "..." + path.substr(path.size() - keep);
+}
+
+void RunInstallation(const std::string& programPath, InstallerState& state,
+                     ConsoleServices& console, ProgramGlobals& globals) {
+  console::ScreenKit& kit = globals.screenKit;
+  DrawTitleScreen(console, globals);
+  if (!ShowWelcome(console, globals)) return;
+  AskInstallDirectory(console, globals, state);
+
+  auto installerFile = platform::File::Open(programPath, "rb", platform::Share::DenyWrite);
+  if (!installerFile) {
+    kit.StatusMessage(FitMessage("Unable to open ", programPath));
+    return;
+  }
+  ScreenCopy titleScreen;
+  SaveScreen(console, titleScreen);
+  ShowProgressBox(console, globals);
+  const ExtractResult counts = ExtractPayload(*installerFile, state.installDir, console);
+  if (!counts.refusal.empty()) {
+    // A damaged installer file: nothing was written; the title screen comes
+    // back with the reason on the message row.
+    console.SetWindow(1, 1, console::kScreenColumns, console::kScreenRows);
+    RestoreScreen(console, titleScreen);
+    kit.StatusMessage(counts.refusal.substr(0, kMessageCells));
+    return;
+  }
+
+  console.SetForeground(console::kCyan);
+  console.Print("Installed: %d; Not installed: %d", counts.installed, counts.notInstalled);
+  console.Print("\r\n\r\n      Press any key to continue");
+  // An extended key arrives as 0 and its scan code; both belong to this
+  // "any key", so the scan code does not answer the next question.
+  if (console.ReadKey() == 0) console.ReadKey();
+
+  console.SetWindow(1, 1, console::kScreenColumns, console::kScreenRows);
+  RestoreScreen(console, titleScreen);
+  RunDesktopFolderStep(state, console);
+}
+
+void RunInstaller(const std::string& programPath, ConsoleServices& console,
+                  ProgramGlobals& globals) {
+  InstallerState state;
+  state.sourceDir = SourceDirectoryOf(programPath);
+  console.SetWindow(1, 1, console::kScreenColumns, console::kScreenRows);
+  console.ClearWindow();
+  console.SetCursorShape(0);
+  RunInstallation(programPath, state, console, globals);
+  console.SetCursorShape(2);
+  console.Flush();
+}
+
+}  // namespace vyr::installer

@@ -1,0 +1,39 @@
+#pragma once
+// The installer's screens in their fixed order: title screen, welcome box,
+// directory prompt, extraction with its progress box and totals, and the
+// desktop-folder question.
+
+#include <string>
+
+#include "console/console_services.hpp"
+#include "installer/program_globals.hpp"
+
+namespace vyr::installer {
+
+inline constexpr const char* kVersion = "3.15";
+
+struct InstallerState {
+  // Drive and directory of the installer file, ending in a separator.
+  std::string sourceDir;
+  // Empty, or the directory typed at the prompt, upper case, ending in '\'.
+  std::string installDir;
+};
+
+// The drive and directory part of the installer's own path.
+std::string SourceDirectoryOf(const std::string& programPath);
+
+// A row-25 message that never runs past the row: a text longer than 79
+// cells keeps its start up to the path and the path's last characters,
+// after "...".
+std::string FitMessage(const std::string& prefix, const std::string& path);
+
+// The entry's work: whole-screen window, cleared, cursor hidden; the
+// installation; cursor normal again. programPath is the installer file.
+void RunInstaller(const std::string& programPath, console::ConsoleServices& console,
+                  ProgramGlobals& globals);
+
+// The installation itself, from the title screen to the desktop-folder step.
+void RunInstallation(const std::string& programPath, InstallerState& state,
+                     console::ConsoleServices& console, ProgramGlobals& globals);
+
+}  // namespace vyr::installer

@@ -1,0 +1,46 @@
+// The installer program: takes over the terminal, constructs the program's
+// global objects, and runs the installation from its own file.
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/console_services.hpp"
+#include "console/terminal_backend.hpp"
+#include "installer/installer_flow.hpp"
+#include "installer/program_globals.hpp"
+
+namespace {
+
+// The installer reads its payload from its own file, however it was
+// started (relative path, through PATH, from another directory): the
+// operating system knows the file's absolute path.
+std::string OwnProgramPath(const char* argument0) {
+  char buffer[PATH_MAX + 1];
+  const ssize_t length = readlink("/proc/self/exe", buffer, PATH_MAX);
+  if (length > 0) return std::string(buffer, static_cast<std::size_t>(length));
+  if (argument0 != nullptr && realpath(argument0, buffer) != nullptr) return buffer;
+  return argument0 != nullptr ? argument0 : "";
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+  const std::string programPath = OwnProgramPath(argv[0]);
+  std::string error;
+  auto terminal = vyr::console::TerminalBackend::Open({}, &error);
+  if (!terminal) {
+    std::fprintf(stderr, "%s: %s\n", programPath.c_str(), error.c_str());
+    return 1;
+  }
+  vyr::console::ConsoleServices console(*terminal);
+  {
+    vyr::installer::ProgramGlobals globals(console);
+    vyr::installer::RunInstaller(programPath, console, globals);
+  }
+  terminal->Shutdown();
+  return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The program's global objects, constructed in one place and in one order
+// before the installation runs, and destroyed in the reverse order at exit.
+// Subsystems add their global object here, in its place in the order:
+// BBS description, status screen, screen snapshot (Utility2), screen kit,
+// configuration, toolbox, calendar.
+
+#include "console/console_services.hpp"
+#include "console/screen_kit.hpp"
+#include "console/utility2.hpp"
+
+namespace vyr::installer {
+
+struct ProgramGlobals {
+  explicit ProgramGlobals(console::ConsoleServices& console)
+      : utility(console), screenKit(console, &utility) {}
+  ProgramGlobals(const ProgramGlobals&) = delete;
+  ProgramGlobals& operator=(const ProgramGlobals&) = delete;
+
+  // Member order is construction order.
+  console::Utility2 utility;
+  console::ScreenKit screenKit;
+};
+
+}  // namespace vyr::installer

@@ -1,0 +1,357 @@
+// The installer's flow on the headless console: whole screens at each key
+// the flow waits for, the files written, and the ways the flow ends early.
+
+#include "installer/installer_flow.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/console_services.hpp"
+#include "console/headless_backend.hpp"
+#include "console/screen_kit.hpp"
+#include "installer/program_globals.hpp"
+
+namespace vyr::installer {
+namespace {
+
+using console::ConsoleServices;
+using console::HeadlessBackend;
+
+// Keeps a picture of the screen each time the flow waits for a key.
+class RecordingBackend : public HeadlessBackend {
+ public:
+  void Present(const console::ScreenCells& cells, int column, int row,
+               console::CursorShape shape) override {
+    HeadlessBackend::Present(cells, column, row, shape);
+    if (console_ != nullptr) {
+      texts.push_back(console::DumpText(*console_));
+      foregrounds.push_back(console::DumpForeground(*console_));
+    }
+  }
+  void Watch(const ConsoleServices& console) { console_ = &console; }
+  // Index of the first picture that shows the text (size() if none).
+  std::size_t FirstWith(const std::string& text) const {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].find(text) != std::string::npos) return i;
+    }
+    return texts.size();
+  }
+
+  std::vector<std::string> texts;
+  std::vector<std::string> foregrounds;
+
+ private:
+  const ConsoleServices* console_ = nullptr;
+};
+
+// An installer file written from the directory's table: 13-byte NUL-padded
+// name, 4-byte little-endian size, 4-byte little-endian offset; 30 slots at
+// the very end.
+std::string BuildInstaller(const std::string& image,
+                           const std::vector<std::pair<std::string, std::string>>& files) {
+  std::string out = image;
+  std::string directory;
+  for (const auto& [name, data] : files) {
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    const auto size = static_cast<std::uint32_t>(data.size());
+    std::string entry(21, '\0');
+    entry.replace(0, name.size(), name);
+    for (int i = 0; i < 4; ++i) {
+      entry[13 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+      entry[17 + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
+    }
+    directory += entry;
+    out += data;
+  }
+  directory.resize(630, '\0');
+  return out + directory;
+}
+
+std::string BlankScreen() {
+  std::string screen;
+  for (int row = 0; row < 25; ++row) screen += std::string(80, ' ') + "\n";
+  return screen;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class InstallerFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vyrflowXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
+    ASSERT_EQ(chdir(root_.c_str()), 0);
+    mkdir("dist", 0755);
+    mkdir("out", 0755);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    console::ScreenKit::SetInsertMode(true);
+    files_ = {{"A.TXT", "first file\r\n"},
+              {"BIG.BIN", std::string(5000, 'b')},
+              {"EMPTY.DAT", ""},
+              {"INSTALL2.CMD", "#!/bin/sh\npwd > \"$VYR_TEST_RAN\"\n"}};
+    installer_ = root_ + "/dist/vyrtest";
+    std::ofstream(installer_, std::ios::binary) << BuildInstaller("PROGRAM IMAGE", files_);
+    console_.emplace(backend_);
+    backend_.Watch(*console_);
+    globals_.emplace(*console_);
+  }
+  void TearDown() override {
+    globals_.reset();
+    console_.reset();
+    ASSERT_EQ(chdir(previous_), 0);
+    std::system(("rm -rf '" + root_ + "'").c_str());
+    unsetenv("COMSPEC");
+    unsetenv("VYR_TEST_RAN");
+  }
+
+  void Run(const std::string& program) { RunInstaller(program, *console_, *globals_); }
+
+  std::string root_;
+  char previous_[4096] = {};
+  std::vector<std::pair<std::string, std::string>> files_;
+  std::string installer_;
+  RecordingBackend backend_;
+  std::optional<ConsoleServices> console_;
+  std::optional<ProgramGlobals> globals_;
+};
+
+const char kWelcomeText[] =
+    "                            VYR 3.15 - Installation                             \n"
+    "════════════════════════════════════════════════════════════════════════════════\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒╔═══════════════════════════════════════════════════════════════════╗▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║                                                                   ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║                     Welcome to VYR 3.15!                          ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║                                                                   ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║   This program will install VYR onto your harddisk, or update     ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║   the appropriate files if you are using an older version         ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║   If you have not already done so, it is highly recommended       ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║   that you make a backup of all vital data on your harddisk.      ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║                                                                   ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║          Press ESC to abort, or any other key to continue         ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒║                                                                   ║▒▒▒\n"
+    "▒▒▒▒▒▒▒▒╚═══════════════════════════════════════════════════════════════════╝▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "────────────────────────────────────────────────────────────────────────────────\n"
+    "                                                                                \n";
+
+const char kWelcomeForeground[] =
+    "33333333333333333333333333333333333333333333333333333333333333333333333333333333\n"
+    "11111111111111111111111111111111111111111111111111111111111111111111111111111111\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777773333333333333333333333333333333333333333333333333333333333333333377887\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777887\n"
+    "77777777788888888888888888888888888888888888888888888888888888888888888888888887\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "11111111111111111111111111111111111111111111111111111111111111111111111111111111\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n";
+
+const char kProgressText[] =
+    "                            VYR 3.15 - Installation                             \n"
+    "════════════════════════════════════════════════════════════════════════════════\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒╔═══════════════════════════════════════════════╗▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installing OUT\\A.TXT                          ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installing OUT\\BIG.BIN                        ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installing OUT\\EMPTY.DAT                      ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installing OUT\\INSTALL2.CMD                   ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installed: 4; Not installed: 0                ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║       Press any key to continue               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒╚═══════════════════════════════════════════════╝▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "────────────────────────────────────────────────────────────────────────────────\n"
+    "                                                                                \n";
+
+const char kProgressForeground[] =
+    "33333333333333333333333333333333333333333333333333333333333333333333333333333333\n"
+    "11111111111111111111111111111111111111111111111111111111111111111111111111111111\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777AAAAAAAAAAAAAAAAAAAA7777777777777777777777333778877777777777777\n"
+    "77777777777777777AAAAAAAAAAAAAAAAAAAAAA77777777777777777777333778877777777777777\n"
+    "77777777777777777AAAAAAAAAAAAAAAAAAAAAAAA777777777777777777333778877777777777777\n"
+    "77777777777777777AAAAAAAAAAAAAAAAAAAAAAAAAAA777777777777777333778877777777777777\n"
+    "77777777777777777333333333333333333333333333333777777777777333778877777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777333778877777777777777\n"
+    "77777777777777777333333333333333333333333333333377777777777333778877777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777333778877777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777333778877777777777777\n"
+    "77777777777777777333333333333333333333333333333333333333333333778877777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777778877777777777777\n"
+    "77777777777777778888888888888888888888888888888888888888888888888877777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n"
+    "11111111111111111111111111111111111111111111111111111111111111111111111111111111\n"
+    "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n";
+
+TEST_F(InstallerFlowTest, WholeFlowShowsItsScreensAndWritesEveryFile) {
+  backend_.PushKeys("x");      // welcome box: any key but Escape
+  backend_.PushKeys("out\r");  // directory prompt: an existing directory, typed in lower case
+  backend_.PushKeys("x");      // press any key
+  backend_.PushKeys("n");      // no desktop folder
+  Run(installer_);
+
+  const std::size_t welcome = backend_.FirstWith("Press ESC to abort");
+  ASSERT_EQ(welcome, 0u);
+  EXPECT_EQ(backend_.texts[welcome], kWelcomeText);
+  EXPECT_EQ(backend_.foregrounds[welcome], kWelcomeForeground);
+  const std::size_t progress = backend_.FirstWith("Press any key to continue");
+  ASSERT_LT(progress, backend_.texts.size());
+  EXPECT_EQ(backend_.texts[progress], kProgressText);
+  EXPECT_EQ(backend_.foregrounds[progress], kProgressForeground);
+
+  for (const auto& [name, data] : files_) {
+    const std::string path = root_ + "/out/" + name;
+    EXPECT_EQ(ReadFile(path), data) << name;
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    std::tm local{};
+    localtime_r(&info.st_mtime, &local);
+    EXPECT_EQ(std::vector<int>({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                local.tm_hour, local.tm_min, local.tm_sec}),
+              std::vector<int>({1997, 11, 30, 3, 15, 0}))
+        << name;
+  }
+  // The desktop question was answered no: the screen is cleared, the cursor normal.
+  EXPECT_EQ(console::DumpText(*console_), BlankScreen());
+  EXPECT_EQ(console_->Shape(), console::CursorShape::Normal);
+}
+
+std::string Row(const std::string& screen, int row) {
+  std::size_t start = 0;
+  for (int i = 1; i < row; ++i) start = screen.find('\n', start) + 1;
+  return screen.substr(start, screen.find('\n', start) - start);
+}
+
+TEST_F(InstallerFlowTest, EscapeAtWelcomeClearsTheScreenAndWritesNothing) {
+  backend_.PushKeys("\x1b");
+  Run(installer_);
+  EXPECT_EQ(console::DumpText(*console_), BlankScreen());
+  EXPECT_EQ(console_->Shape(), console::CursorShape::Normal);
+  EXPECT_EQ(ReadFile(root_ + "/out/A.TXT"), "");
+  EXPECT_NE(access((root_ + "/A.TXT").c_str(), F_OK), 0);
+}
+
+TEST_F(InstallerFlowTest, UnopenableInstallerLeavesItsMessageOnRow25) {
+  backend_.PushKeys("x\r");
+  Run(root_ + "/missing");
+  const std::string screen = console::DumpText(*console_);
+  EXPECT_EQ(Row(screen, 25), ("Unable to open " + root_ + "/missing") +
+                                 std::string(80 - 15 - root_.size() - 8, ' '));
+  EXPECT_EQ(Row(screen, 1), Row(kWelcomeText, 1));
+  EXPECT_EQ(Row(screen, 24), Row(kWelcomeText, 24));
+  EXPECT_NE(access((root_ + "/A.TXT").c_str(), F_OK), 0);
+}
+
+TEST_F(InstallerFlowTest, LongProgramPathIsShortenedSoTheMessageNeverScrolls) {
+  const std::string longPath = root_ + "/" + std::string(120, 'p');
+  backend_.PushKeys("x\r");
+  Run(longPath);
+  const std::string screen = console::DumpText(*console_);
+  const std::string row25 = Row(screen, 25);
+  EXPECT_EQ(row25.substr(0, 18), "Unable to open ...");
+  EXPECT_EQ(row25.substr(18, 61), longPath.substr(longPath.size() - 61));
+  EXPECT_EQ(row25[79], ' ');
+  EXPECT_EQ(Row(screen, 1), Row(kWelcomeText, 1));
+}
+
+TEST_F(InstallerFlowTest, DamagedInstallerStopsBeforeWritingAnything) {
+  // The first entry's data would run past the directory.
+  std::string damaged = BuildInstaller("IMAGE", {{"A.TXT", "abc"}});
+  damaged[damaged.size() - 630 + 13] = 100;
+  std::ofstream(installer_, std::ios::binary | std::ios::trunc) << damaged;
+  backend_.PushKeys("x\r");
+  Run(installer_);
+  const std::string row25 = Row(console::DumpText(*console_), 25);
+  EXPECT_EQ(row25.rfind("Installer file is damaged", 0), 0u) << row25;
+  EXPECT_NE(access((root_ + "/A.TXT").c_str(), F_OK), 0);
+}
+
+TEST_F(InstallerFlowTest, FolderStepRunsTheScriptInTheInstallDirectoryAndReturns) {
+  const std::string recorder = root_ + "/comspec.sh";
+  std::ofstream(recorder)
+      << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$VYR_TEST_RAN\"\npwd >> \"$VYR_TEST_RAN\"\n";
+  chmod(recorder.c_str(), 0755);
+  setenv("COMSPEC", recorder.c_str(), 1);
+  setenv("VYR_TEST_RAN", (root_ + "/ran").c_str(), 1);
+  backend_.PushKeys("x");
+  backend_.PushKeys("out\r");
+  // An extended key as "any key" is one key: its scan code does not answer
+  // the desktop question, the 'y' after it does.
+  backend_.PushExtended(console::keys::kDown);
+  backend_.PushKeys("y");
+  Run(installer_);
+  char realRoot[4096];
+  ASSERT_NE(realpath(root_.c_str(), realRoot), nullptr);
+  EXPECT_EQ(ReadFile(root_ + "/ran"), "/c|INSTALL2.CMD|" + std::string(realRoot) + "/out\n");
+  EXPECT_EQ(backend_.SuspendCount(), 1);
+  EXPECT_EQ(backend_.ResumeCount(), 1);
+  char cwd[4096];
+  ASSERT_EQ(getcwd(cwd, sizeof cwd), cwd);
+  EXPECT_EQ(std::string(cwd), std::string(realRoot) + "/dist");
+}
+
+TEST(FitMessage, KeepsShortMessagesAndCutsLongOnesTo79Cells) {
+  EXPECT_EQ(FitMessage("Unable to open ", "/a/b"), "Unable to open /a/b");
+  const std::string path(100, 'x');
+  const std::string fitted = FitMessage("Unable to open ", path + "END");
+  EXPECT_EQ(fitted.size(), 79u);
+  EXPECT_EQ(fitted.substr(fitted.size() - 3), "END");
+}
+
+}  // namespace
+}  // namespace vyr::installer
