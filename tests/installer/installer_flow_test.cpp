@@ -19,12 +19,17 @@
 #include "console/headless_backend.hpp"
 #include "console/screen_kit.hpp"
 #include "installer/program_globals.hpp"
+#include "installer/payload_test_support.hpp"
 
 namespace vyr::installer {
 namespace {
 
 using console::ConsoleServices;
 using console::HeadlessBackend;
+using testing::InstallerBytes;
+using testing::ReadBytes;
+using testing::StoredFile;
+using vyr::testing::EnvironmentSetting;
 
 // Keeps a picture of the screen each time the flow waits for a key.
 class RecordingBackend : public HeadlessBackend {
@@ -53,51 +58,17 @@ class RecordingBackend : public HeadlessBackend {
   const ConsoleServices* console_ = nullptr;
 };
 
-// An installer file written from the directory's table: 13-byte NUL-padded
-// name, 4-byte little-endian size, 4-byte little-endian offset; 30 slots at
-// the very end.
-std::string BuildInstaller(const std::string& image,
-                           const std::vector<std::pair<std::string, std::string>>& files) {
-  std::string out = image;
-  std::string directory;
-  for (const auto& [name, data] : files) {
-    const auto offset = static_cast<std::uint32_t>(out.size());
-    const auto size = static_cast<std::uint32_t>(data.size());
-    std::string entry(21, '\0');
-    entry.replace(0, name.size(), name);
-    for (int i = 0; i < 4; ++i) {
-      entry[13 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-      entry[17 + i] = static_cast<char>((offset >> (8 * i)) & 0xFF);
-    }
-    directory += entry;
-    out += data;
-  }
-  directory.resize(630, '\0');
-  return out + directory;
-}
-
 std::string BlankScreen() {
   std::string screen;
   for (int row = 0; row < 25; ++row) screen += std::string(80, ' ') + "\n";
   return screen;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class InstallerFlowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vyrflowXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    ASSERT_EQ(getcwd(previous_, sizeof previous_), previous_);
-    ASSERT_EQ(chdir(root_.c_str()), 0);
     mkdir("dist", 0755);
     mkdir("out", 0755);
-    setenv("TZ", "UTC", 1);
     tzset();
     console::ScreenKit::SetInsertMode(true);
     files_ = {{"A.TXT", "first file\r\n"},
@@ -105,7 +76,7 @@ class InstallerFlowTest : public ::testing::Test {
               {"EMPTY.DAT", ""},
               {"INSTALL2.CMD", "#!/bin/sh\npwd > \"$VYR_TEST_RAN\"\n"}};
     installer_ = root_ + "/dist/vyrtest";
-    std::ofstream(installer_, std::ios::binary) << BuildInstaller("PROGRAM IMAGE", files_);
+    testing::WriteBytes(installer_, InstallerBytes("PROGRAM IMAGE", files_));
     console_.emplace(backend_);
     backend_.Watch(*console_);
     globals_.emplace(*console_);
@@ -113,17 +84,16 @@ class InstallerFlowTest : public ::testing::Test {
   void TearDown() override {
     globals_.reset();
     console_.reset();
-    ASSERT_EQ(chdir(previous_), 0);
-    std::system(("rm -rf '" + root_ + "'").c_str());
-    unsetenv("COMSPEC");
-    unsetenv("VYR_TEST_RAN");
   }
 
   void Run(const std::string& program) { RunInstaller(program, *console_, *globals_); }
 
-  std::string root_;
-  char previous_[4096] = {};
-  std::vector<std::pair<std::string, std::string>> files_;
+  vyr::testing::ScratchDirectory scratch_{"vyrflow"};
+  const std::string root_ = scratch_.Root();
+  EnvironmentSetting timeZone_{"TZ", "UTC"};
+  EnvironmentSetting comspec_{"COMSPEC", std::nullopt};
+  EnvironmentSetting ranMarker_{"VYR_TEST_RAN", std::nullopt};
+  std::vector<StoredFile> files_;
   std::string installer_;
   RecordingBackend backend_;
   std::optional<ConsoleServices> console_;
@@ -256,7 +226,7 @@ TEST_F(InstallerFlowTest, WholeFlowShowsItsScreensAndWritesEveryFile) {
 
   for (const auto& [name, data] : files_) {
     const std::string path = root_ + "/out/" + name;
-    EXPECT_EQ(ReadFile(path), data) << name;
+    EXPECT_EQ(ReadBytes(path), data) << name;
     struct stat info {};
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     std::tm local{};
@@ -282,7 +252,7 @@ TEST_F(InstallerFlowTest, EscapeAtWelcomeClearsTheScreenAndWritesNothing) {
   Run(installer_);
   EXPECT_EQ(console::DumpText(*console_), BlankScreen());
   EXPECT_EQ(console_->Shape(), console::CursorShape::Normal);
-  EXPECT_EQ(ReadFile(root_ + "/out/A.TXT"), "");
+  EXPECT_EQ(ReadBytes(root_ + "/out/A.TXT"), "");
   EXPECT_NE(access((root_ + "/A.TXT").c_str(), F_OK), 0);
 }
 
@@ -311,9 +281,9 @@ TEST_F(InstallerFlowTest, LongProgramPathIsShortenedSoTheMessageNeverScrolls) {
 
 TEST_F(InstallerFlowTest, DamagedInstallerStopsBeforeWritingAnything) {
   // The first entry's data would run past the directory.
-  std::string damaged = BuildInstaller("IMAGE", {{"A.TXT", "abc"}});
+  std::string damaged = InstallerBytes("IMAGE", {{"A.TXT", "abc"}});
   damaged[damaged.size() - 630 + 13] = 100;
-  std::ofstream(installer_, std::ios::binary | std::ios::trunc) << damaged;
+  testing::WriteBytes(installer_, damaged);
   backend_.PushKeys("x\r");
   Run(installer_);
   const std::string row25 = Row(console::DumpText(*console_), 25);
@@ -326,8 +296,8 @@ TEST_F(InstallerFlowTest, FolderStepRunsTheScriptInTheInstallDirectoryAndReturns
   std::ofstream(recorder)
       << "#!/bin/sh\nprintf '%s|' \"$@\" > \"$VYR_TEST_RAN\"\npwd >> \"$VYR_TEST_RAN\"\n";
   chmod(recorder.c_str(), 0755);
-  setenv("COMSPEC", recorder.c_str(), 1);
-  setenv("VYR_TEST_RAN", (root_ + "/ran").c_str(), 1);
+  comspec_.Set(recorder);
+  ranMarker_.Set(root_ + "/ran");
   backend_.PushKeys("x");
   backend_.PushKeys("out\r");
   // An extended key as "any key" is one key: its scan code does not answer
@@ -337,7 +307,7 @@ TEST_F(InstallerFlowTest, FolderStepRunsTheScriptInTheInstallDirectoryAndReturns
   Run(installer_);
   char realRoot[4096];
   ASSERT_NE(realpath(root_.c_str(), realRoot), nullptr);
-  EXPECT_EQ(ReadFile(root_ + "/ran"), "/c|INSTALL2.CMD|" + std::string(realRoot) + "/out\n");
+  EXPECT_EQ(ReadBytes(root_ + "/ran"), "/c|INSTALL2.CMD|" + std::string(realRoot) + "/out\n");
   EXPECT_EQ(backend_.SuspendCount(), 1);
   EXPECT_EQ(backend_.ResumeCount(), 1);
   char cwd[4096];

@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/scratch_directory.hpp"
+
 namespace vyr::installer::testing {
 
 inline std::string Le32(std::uint32_t value) {
@@ -72,15 +74,9 @@ inline std::string Pattern(std::size_t size, unsigned seed) {
   return bytes;
 }
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using vyr::testing::EnvironmentSetting;
+using vyr::testing::ReadBytes;
+using vyr::testing::WriteBytes;
 
 // Every name below a directory, relative to it, sorted.
 inline std::vector<std::string> Tree(const std::string& root) {
@@ -92,56 +88,15 @@ inline std::vector<std::string> Tree(const std::string& root) {
   return names;
 }
 
-// Sets (or with nothing, removes) an environment variable until destroyed.
-class EnvironmentSetting {
- public:
-  EnvironmentSetting(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    Apply(value);
-  }
-  ~EnvironmentSetting() { Apply(old_); }
-  EnvironmentSetting(const EnvironmentSetting&) = delete;
-  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
- private:
-  void Apply(const std::optional<std::string>& value) {
-    if (value) {
-      setenv(name_.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
 // A fresh directory, mapped as drive C: and made current while a test runs.
 class PayloadTest : public ::testing::Test {
  protected:
-  PayloadTest() {
-    char pattern[] = "/tmp/vyr-payload-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (made == nullptr) std::abort();
-    root_ = made;
-    previous_ = std::filesystem::current_path();
-    std::filesystem::current_path(root_);
-    drives_.emplace("VYR_DRIVES", "C=" + root_);
-  }
-  ~PayloadTest() override {
-    drives_.reset();
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::permissions(root_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(root_, ignored);
-  }
-
   // Host path of a name inside the directory.
-  std::string At(const std::string& name) const { return root_ + "/" + name; }
+  std::string At(const std::string& name) const { return scratch_.At(name); }
 
-  std::string root_;
-  std::filesystem::path previous_;
-  std::optional<EnvironmentSetting> drives_;
+  vyr::testing::ScratchDirectory scratch_{"vyr-payload-"};
+  const std::string root_ = scratch_.Root();
+  EnvironmentSetting drives_{"VYR_DRIVES", "C=" + root_};
 };
 
 // Runs a program and waits for it; its standard output and error go to the
