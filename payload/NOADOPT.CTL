@@ -1,0 +1,12 @@
+; NOADOPT.CTL - sample control file of VYR 3.15
+;
+; Lists files that are not to be adopted into the file lists.
+;
+; One file specification per line: drive, directory and the
+; wildcards * and ? are allowed. Blank lines and lines that begin
+; with ';' are ignored, so the examples below do nothing until you
+; remove the ';' in front of them.
+;
+;C:\BBS\FILES\*\FILES.BBS
+;C:\BBS\FILES\*\FILES.BAK
+;C:\BBS\FILES\*\DESCRIPT.ION
