@@ -194,6 +194,33 @@ class InstallerInTerminal(unittest.TestCase):
         with open(os.path.join(self.home, "script-ran-in")) as f:
             self.assertEqual(os.path.realpath(f.read().strip()), os.path.realpath(self.target))
 
+    def start_as(self, command):
+        self.term = TmuxTerminal(command, cwd=self.start, env={"HOME": self.home, "TZ": "UTC"})
+        return self.term
+
+    def test_started_by_a_relative_path_it_reads_its_own_file(self):
+        t = self.start_as(["../dist/vyrtest"])
+        self.through_welcome()
+        t.send("Enter")
+        t.wait_for("Installed: 4; Not installed: 0")
+        t.send("x")
+        t.wait_for("Create folder for VYR")
+        t.send("n")
+        self.assertEqual(t.exit_status(), 0)
+        self.assert_installed(self.start)
+
+    def test_started_through_path_from_another_directory_it_reads_its_own_file(self):
+        path = os.path.dirname(self.installer) + ":" + os.environ.get("PATH", "/usr/bin:/bin")
+        t = self.start_as(["/bin/sh", "-c", 'PATH="$1" exec vyrtest', "sh", path])
+        self.through_welcome()
+        self.type_directory(self.target)
+        t.wait_for("Installed: 4; Not installed: 0")
+        t.send("x")
+        t.wait_for("Create folder for VYR")
+        t.send("n")
+        self.assertEqual(t.exit_status(), 0)
+        self.assert_installed(self.target)
+
     def test_damaged_installer_stops_with_a_message_that_outlives_the_program(self):
         t = self.run_installer(program=PROGRAM)
         self.through_welcome()
@@ -203,6 +230,24 @@ class InstallerInTerminal(unittest.TestCase):
         self.assertTrue(any("Installer file is damaged" in line for line in screen),
                         "\n".join(screen))
         self.assertEqual(os.listdir(self.target), [])
+
+
+class InstallerProgramFile(unittest.TestCase):
+    @unittest.skipUnless(os.environ.get("VYR_EXPECT_STATIC") == "ON", "static link not configured")
+    def test_program_is_statically_linked(self):
+        # An ELF file that needs no dynamic loader has no PT_INTERP segment
+        # and no PT_DYNAMIC segment.
+        with open(PROGRAM, "rb") as f:
+            data = f.read()
+        self.assertEqual(data[:4], b"\x7fELF")
+        self.assertEqual(data[4], 2, "64-bit ELF expected")
+        phoff = int.from_bytes(data[0x20:0x28], "little")
+        phentsize = int.from_bytes(data[0x36:0x38], "little")
+        phnum = int.from_bytes(data[0x38:0x3A], "little")
+        types = [int.from_bytes(data[phoff + i * phentsize:phoff + i * phentsize + 4], "little")
+                 for i in range(phnum)]
+        self.assertNotIn(3, types, "PT_INTERP present")
+        self.assertNotIn(2, types, "PT_DYNAMIC present")
 
 
 if __name__ == "__main__":
