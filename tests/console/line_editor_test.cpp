@@ -341,6 +341,9 @@ struct KeyCase {
   bool insertAfter;
 };
 
+// Shown by name in test listings and failure messages.
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 class KeyScripts : public LineEditorTest, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyScripts, GiveTheText) {
