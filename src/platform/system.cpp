@@ -67,10 +67,14 @@ std::vector<std::string> CommandLineFor(const std::string& command) {
     return {*processor, "/c", command};
   }
   // A script named by itself (such as INSTALL2.CMD) is run by the shell from
-  // the current directory, found there without regard to case.
+  // the current directory, found there without regard to case. A drive
+  // letter before the name may make the resolved path absolute; only a
+  // relative one needs "./" to keep the shell from searching PATH.
   if (!command.empty() && command.find_first_of("/\\ \t") == std::string::npos) {
     const std::optional<std::string> host = ResolvePath(command);
-    if (host && IsRegularFile(*host)) return {"/bin/sh", "./" + *host};
+    if (host && IsRegularFile(*host)) {
+      return {"/bin/sh", host->front() == '/' ? *host : "./" + *host};
+    }
   }
   return {"/bin/sh", "-c", command};
 }

@@ -60,6 +60,11 @@ TEST_F(CommandProcessorTest, FallsBackToTheShell) {
   WriteScript(At("Install/Vyr/install2.cmd"), "pwd > ran.txt\nexit 3\n", false);
   EXPECT_EQ(RunCommandProcessor("INSTALL2.CMD"), 3);
   EXPECT_EQ(ReadBytes(At("Install/Vyr/ran.txt")), At("Install/Vyr") + "\n");
+  // Named with the drive of another directory, it runs from there by its full path.
+  std::filesystem::create_directory(At("Other"));
+  WriteScript(At("Other/RUN.CMD"), "exit 4\n", false);
+  drives_.Set("C=/;D=" + At("Other"));
+  EXPECT_EQ(RunCommandProcessor("D:RUN.CMD"), 4);
   EXPECT_EQ(RunCommandProcessor("exit 5"), 5);
   EXPECT_EQ(RunCommandProcessor("kill -TERM $$"), 128 + 15);
 }
