@@ -79,6 +79,13 @@ class InstallerInTerminal(unittest.TestCase):
     def type_directory(self, text):
         self.term.send(text, "Enter")
 
+    def decline_folder_and_end(self, answer="n"):
+        """After the totals: a key, then any answer but yes to the folder question."""
+        self.term.send("x")
+        self.term.wait_for("Create folder for VYR on your desktop? (Y/n)")
+        self.term.send(answer)
+        self.assertEqual(self.term.exit_status(), 0)
+
     def assert_installed(self, directory):
         for name, data in PAYLOAD.items():
             path = os.path.join(directory, name)
@@ -104,10 +111,7 @@ class InstallerInTerminal(unittest.TestCase):
         joined = "".join(line[17:59] for line in screen[7:16])
         self.assertIn("Installing " + upper + "A.TXT", joined)
         self.assertIn("Installed: 4; Not installed: 0", joined)
-        t.send("x")
-        t.wait_for("Create folder for VYR on your desktop? (Y/n)")
-        t.send("n")
-        self.assertEqual(t.exit_status(), 0)
+        self.decline_folder_and_end("n")
         self.assert_installed(self.target)
         self.assertFalse(os.path.exists(os.path.join(self.home, "script-ran-in")))
 
@@ -124,10 +128,7 @@ class InstallerInTerminal(unittest.TestCase):
         self.through_welcome()
         t.send("Enter")
         t.wait_for("Installed: 4; Not installed: 0")
-        t.send("x")
-        t.wait_for("Create folder for VYR")
-        t.send("Escape")
-        self.assertEqual(t.exit_status(), 0)
+        self.decline_folder_and_end("Escape")
         self.assert_installed(self.start)
 
     def test_missing_directory_is_created_on_request(self):
@@ -139,10 +140,7 @@ class InstallerInTerminal(unittest.TestCase):
         self.assertTrue(screen[24].startswith("Must be a valid pathname"))
         t.send("Enter")
         t.wait_for("Installed: 4; Not installed: 0")
-        t.send("x")
-        t.wait_for("Create folder for VYR")
-        t.send("n")
-        self.assertEqual(t.exit_status(), 0)
+        self.decline_folder_and_end("n")
         # New names are created as typed: upper case.
         self.assert_installed(os.path.join(self.target, "NEW", "SUB"))
 
@@ -158,10 +156,7 @@ class InstallerInTerminal(unittest.TestCase):
         joined = "".join(line[17:59] for line in screen[7:16])
         self.assertIn("! Unable to create " + self.target.upper() + "\\A.TXT", joined)
         self.assertIn("Installed: 3; Not installed: 1", joined)
-        t.send("x")
-        t.wait_for("Create folder for VYR")
-        t.send("n")
-        self.assertEqual(t.exit_status(), 0)
+        self.decline_folder_and_end("n")
         with open(locked, "rb") as f:
             self.assertEqual(f.read(), b"keep me")
         with open(os.path.join(self.target, "BIG.BIN"), "rb") as f:
@@ -203,10 +198,7 @@ class InstallerInTerminal(unittest.TestCase):
         self.through_welcome()
         t.send("Enter")
         t.wait_for("Installed: 4; Not installed: 0")
-        t.send("x")
-        t.wait_for("Create folder for VYR")
-        t.send("n")
-        self.assertEqual(t.exit_status(), 0)
+        self.decline_folder_and_end("n")
         self.assert_installed(self.start)
 
     def test_started_through_path_from_another_directory_it_reads_its_own_file(self):
@@ -215,10 +207,7 @@ class InstallerInTerminal(unittest.TestCase):
         self.through_welcome()
         self.type_directory(self.target)
         t.wait_for("Installed: 4; Not installed: 0")
-        t.send("x")
-        t.wait_for("Create folder for VYR")
-        t.send("n")
-        self.assertEqual(t.exit_status(), 0)
+        self.decline_folder_and_end("n")
         self.assert_installed(self.target)
 
     def test_damaged_installer_stops_with_a_message_that_outlives_the_program(self):

@@ -2,7 +2,7 @@
 ;
 ; Lists files that you do not want in your file areas.
 ;
-; One file specification per line: drive, directory and the
+; One file pattern per line: drive, directory and the
 ; wildcards * and ? are allowed. Blank lines and lines that begin
 ; with ';' are ignored, so the examples below do nothing until you
 ; remove the ';' in front of them.

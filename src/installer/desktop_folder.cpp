@@ -18,12 +18,12 @@ bool IsRootedWithoutDrive(const std::string& path) {
 
 void RunDesktopFolderStep(InstallerState& state, console::ConsoleServices& console) {
   console::ScreenKit kit(console);
-  console::BoxSpec box;
-  box.top = 10;
-  box.left = 15;
-  box.width = 51;
-  box.lines = 3;
-  box.text = " ;   Create folder for VYR on your desktop? (Y/n); ;";
+  console::BoxSpec box{.top = 10,
+                       .left = 15,
+                       .width = 51,
+                       .lines = 3,
+                       .title = "",
+                       .text = " ;   Create folder for VYR on your desktop? (Y/n); ;"};
   if (kit.ShowBox(box, 'Y', 1) != 'Y') {
     console.ClearWindow();
     return;
@@ -35,7 +35,8 @@ void RunDesktopFolderStep(InstallerState& state, console::ConsoleServices& conso
   const bool switchDrive = !IsRootedWithoutDrive(state.installDir);
   const int rememberedDrive = platform::CurrentDrive();
   if (switchDrive) {
-    const int letter = state.installDir.empty() ? 0 : static_cast<unsigned char>(state.installDir[0]);
+    const int letter =
+        state.installDir.empty() ? 0 : static_cast<unsigned char>(state.installDir[0]);
     platform::SetCurrentDrive(letter - 64);
   }
   console::StringTools::StripBackslash(state.installDir);

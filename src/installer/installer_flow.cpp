@@ -64,17 +64,17 @@ void DrawTitleScreen(ConsoleServices& console, ProgramGlobals& globals) {
 bool ShowWelcome(ConsoleServices& console, ProgramGlobals& globals) {
   ScreenCopy saved;
   SaveScreen(console, saved);
-  BoxSpec box;
-  box.top = 7;
-  box.left = 9;
-  box.width = 65;
-  box.lines = 10;
-  box.text = " ;                    Welcome to VYR " + std::string(kVersion) +
-             "!;  ;  This program will install VYR onto your harddisk, or update  ;"
-             "  the appropriate files if you are using an older version ;"
-             "  If you have not already done so, it is highly recommended ;"
-             "  that you make a backup of all vital data on your harddisk.  ;"
-             " ;         Press ESC to abort, or any other key to continue ; ;";
+  BoxSpec box{.top = 7,
+              .left = 9,
+              .width = 65,
+              .lines = 10,
+              .title = "",
+              .text = " ;                    Welcome to VYR " + std::string(kVersion) +
+                      "!;  ;  This program will install VYR onto your harddisk, or update  ;"
+                      "  the appropriate files if you are using an older version ;"
+                      "  If you have not already done so, it is highly recommended ;"
+                      "  that you make a backup of all vital data on your harddisk.  ;"
+                      " ;         Press ESC to abort, or any other key to continue ; ;"};
   if (globals.screenKit.ShowBox(box, ' ', 1) == console::keys::kEscape) {
     console.ClearWindow();
     return false;
@@ -83,16 +83,15 @@ bool ShowWelcome(ConsoleServices& console, ProgramGlobals& globals) {
   return true;
 }
 
-void AskInstallDirectory(ConsoleServices& console, ProgramGlobals& globals,
-                         InstallerState& state) {
+void AskInstallDirectory(ConsoleServices& console, ProgramGlobals& globals, InstallerState& state) {
   ScreenCopy saved;
   SaveScreen(console, saved);
-  BoxSpec box;
-  box.top = 8;
-  box.left = 12;
-  box.width = 55;
-  box.lines = 5;
-  box.text = " ;     Enter the directory to install VYR into: ; ; ; ;";
+  BoxSpec box{.top = 8,
+              .left = 12,
+              .width = 55,
+              .lines = 5,
+              .title = "",
+              .text = " ;     Enter the directory to install VYR into: ; ; ; ;"};
   globals.screenKit.ShowBox(box, 'S', 1);
   globals.screenKit.SetEditMode(0);
   state.installDir = globals.screenKit.EditLine(state.installDir, box.left + 7, box.top + 4, 40);
@@ -100,12 +99,8 @@ void AskInstallDirectory(ConsoleServices& console, ProgramGlobals& globals,
 }
 
 void ShowProgressBox(ConsoleServices& console, ProgramGlobals& globals) {
-  BoxSpec box;
-  box.top = 7;
-  box.left = 16;
-  box.width = 45;
-  box.lines = 10;
-  box.text = " ; ; ; ; ; ; ; ; ; ;";
+  BoxSpec box{
+      .top = 7, .left = 16, .width = 45, .lines = 10, .title = "", .text = " ; ; ; ; ; ; ; ; ; ;"};
   globals.screenKit.ShowBox(box, 'S', 1);
   console.SetWindow(box.left + 2, box.top + 1, box.left + box.width - 2, box.top + box.lines - 1);
   globals.screenKit.SetColours(console::kBlack, console::kLightGrey);
