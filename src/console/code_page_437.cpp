@@ -6,6 +6,7 @@ namespace vyr::console {
 namespace {
 
 // One literal glyph per byte, sixteen to a row.
+// clang-format off
 constexpr std::array<std::string_view, 256> kGlyphs = {
     " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",  //
     "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",  //
@@ -24,9 +25,12 @@ constexpr std::array<std::string_view, 256> kGlyphs = {
     "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",  //
     "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", "\u00a0",
 };
+// clang-format on
 
 char32_t DecodeUtf8(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+  const auto byte = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(text[i]));
+  };
   if (text.size() == 1) return byte(0);
   if (text.size() == 2) return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
   return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
@@ -34,8 +38,12 @@ char32_t DecodeUtf8(std::string_view text) {
 
 }  // namespace
 
-std::string_view Cp437ToUtf8(std::uint8_t character) { return kGlyphs[character]; }
+std::string_view Cp437ToUtf8(std::uint8_t character) {
+  return kGlyphs[character];
+}
 
-char32_t Cp437ToUnicode(std::uint8_t character) { return DecodeUtf8(kGlyphs[character]); }
+char32_t Cp437ToUnicode(std::uint8_t character) {
+  return DecodeUtf8(kGlyphs[character]);
+}
 
 }  // namespace vyr::console

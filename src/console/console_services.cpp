@@ -36,8 +36,12 @@ void ConsoleServices::MoveCursor(int x, int y) {
   row_ = row;
 }
 
-int ConsoleServices::CursorX() const { return column_ - left_ + 1; }
-int ConsoleServices::CursorY() const { return row_ - top_ + 1; }
+int ConsoleServices::CursorX() const {
+  return column_ - left_ + 1;
+}
+int ConsoleServices::CursorY() const {
+  return row_ - top_ + 1;
+}
 
 void ConsoleServices::SetForeground(int colour) {
   attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | (colour & 0x8F));
@@ -47,7 +51,9 @@ void ConsoleServices::SetBackground(int colour) {
   attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | ((colour << 4) & 0x70));
 }
 
-void ConsoleServices::SetAttribute(std::uint8_t attribute) { attribute_ = attribute; }
+void ConsoleServices::SetAttribute(std::uint8_t attribute) {
+  attribute_ = attribute;
+}
 
 void ConsoleServices::Print(const char* format, ...) {
   std::va_list args;
@@ -109,7 +115,9 @@ void ConsoleServices::ScrollWindowUp(int fromRow) {
   for (int column = left_; column <= right_; ++column) At(column, bottom_) = Cell{' ', attribute_};
 }
 
-void ConsoleServices::DeleteLine() { ScrollWindowUp(row_); }
+void ConsoleServices::DeleteLine() {
+  ScrollWindowUp(row_);
+}
 
 std::size_t ConsoleServices::CellBytes(int left, int top, int right, int bottom) {
   if (left < 1 || top < 1 || right > kScreenColumns || bottom > kScreenRows || left > right ||
@@ -173,7 +181,9 @@ void ConsoleServices::Beep(int frequency, int milliseconds) {
   backend_.Beep(frequency, milliseconds);
 }
 
-void ConsoleServices::Flush() { backend_.Present(cells_, column_ - 1, row_ - 1, shape_); }
+void ConsoleServices::Flush() {
+  backend_.Present(cells_, column_ - 1, row_ - 1, shape_);
+}
 
 void ConsoleServices::Suspend() {
   Flush();

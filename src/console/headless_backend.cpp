@@ -23,7 +23,9 @@ std::string Dump(const ConsoleServices& console, CellToText cellToText) {
   return out;
 }
 
-char HexDigit(int value) { return "0123456789ABCDEF"[value & 0x0F]; }
+char HexDigit(int value) {
+  return "0123456789ABCDEF"[value & 0x0F];
+}
 
 }  // namespace
 
@@ -55,7 +57,9 @@ Key HeadlessBackend::WaitKey() {
   return key;
 }
 
-void HeadlessBackend::Beep(int, int) { ++beeps_; }
+void HeadlessBackend::Beep(int, int) {
+  ++beeps_;
+}
 
 std::string DumpText(const ConsoleServices& console) {
   return Dump(console, [](Cell cell) { return std::string(Cp437ToUtf8(cell.character)); });

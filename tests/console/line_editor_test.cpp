@@ -342,7 +342,9 @@ struct KeyCase {
 };
 
 // Shown by name in test listings and failure messages.
-void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class KeyScripts : public LineEditorTest, public ::testing::WithParamInterface<KeyCase> {};
 

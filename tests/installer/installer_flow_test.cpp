@@ -18,8 +18,8 @@
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
 #include "console/screen_kit.hpp"
-#include "installer/program_globals.hpp"
 #include "installer/payload_test_support.hpp"
+#include "installer/program_globals.hpp"
 
 namespace vyr::installer {
 namespace {

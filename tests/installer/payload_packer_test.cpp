@@ -202,7 +202,8 @@ TEST_F(PayloadPackerTest, DefaultProgramIsTheOneBesideVyrpack) {
   WriteBytes(At("A.TXT"), "a");
 
   EXPECT_EQ(Vyrpack({At("out.exe"), At("A.TXT")}, At("bin/vyrpack")), 1);
-  EXPECT_EQ(errors_, "vyrpack: no vyrinst-program or VYRINST beside vyrpack; give --program IMAGE\n");
+  EXPECT_EQ(errors_,
+            "vyrpack: no vyrinst-program or VYRINST beside vyrpack; give --program IMAGE\n");
   EXPECT_FALSE(std::filesystem::exists(At("out.exe")));
 
   WriteBytes(At("bin/vyrinst-program"), "THE PROGRAM");

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   if (operands.size() < 2) return Usage();
   if (!program) program = vyr::installer::DefaultProgramImage();
   if (!program) {
-    std::fprintf(stderr, "vyrpack: no vyrinst-program or VYRINST beside vyrpack; give --program IMAGE\n");
+    std::fprintf(stderr,
+                 "vyrpack: no vyrinst-program or VYRINST beside vyrpack; give --program IMAGE\n");
     return 1;
   }
   const std::string output = operands.front();
