@@ -12,11 +12,40 @@ if(VYR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# A library of one subsystem: sources listed by name, headers found as "subsystem/header.hpp".
+# Include roots. Every header is included as "subsystem/header.hpp", and a
+# target sees only its own root and the roots of the libraries it links:
+# each library exports a generated folder in the build tree,
+# ${CMAKE_BINARY_DIR}/include/<target>, that holds nothing but a link named
+# after its subsystem pointing at src/<subsystem>. PUBLIC propagation then
+# hands a target exactly the roots of what it links, so an include of a
+# library that is not linked does not compile. (src/ itself is on no include
+# path.) A library that is one part of a subsystem folder (the payload
+# format beside the installer) names its HEADERS; its root then holds links
+# to those headers alone.
+function(vyr_include_root target)
+  cmake_parse_arguments(ARG "" "" "HEADERS" ${ARGN})
+  get_filename_component(subsystem ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  if(ARG_HEADERS)
+    file(MAKE_DIRECTORY ${root}/${subsystem})
+    foreach(header IN LISTS ARG_HEADERS)
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${header} ${root}/${subsystem}/${header}
+           SYMBOLIC)
+    endforeach()
+  else()
+    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${subsystem} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# A library of one subsystem, in src/<subsystem>: sources listed by name,
+# headers found as "subsystem/header.hpp" by whoever links it (see above).
 function(vyr_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;HEADERS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  vyr_include_root(${name} HEADERS ${ARG_HEADERS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   vyr_target_options(${name})
 endfunction()

@@ -22,6 +22,46 @@ struct Cell {
 
 using ScreenCells = std::array<Cell, kScreenCells>;
 
+// Colours 0-15; background given first wherever both are named.
+enum Colour : int {
+  kBlack = 0,
+  kBlue,
+  kGreen,
+  kCyan,
+  kRed,
+  kMagenta,
+  kBrown,
+  kLightGrey,
+  kDarkGrey,
+  kLightBlue,
+  kLightGreen,
+  kLightCyan,
+  kLightRed,
+  kLightMagenta,
+  kYellow,
+  kWhite,
+};
+
+// Keys and scan codes the screens act on.
+namespace keys {
+constexpr int kBackspace = 8;
+constexpr int kTab = 9;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kF1 = 0x3B;  // F2-F10 follow in order
+constexpr int kF10 = 0x44;
+constexpr int kHome = 0x47;
+constexpr int kUp = 0x48;
+constexpr int kPageUp = 0x49;
+constexpr int kLeft = 0x4B;
+constexpr int kRight = 0x4D;
+constexpr int kEnd = 0x4F;
+constexpr int kDown = 0x50;
+constexpr int kPageDown = 0x51;
+constexpr int kInsert = 0x52;
+constexpr int kDelete = 0x53;
+}  // namespace keys
+
 enum class CursorShape : int { Hidden = 0, Block = 1, Normal = 2 };
 
 // A key as the keyboard gives it: a character code, or an extended key

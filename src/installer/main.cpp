@@ -9,9 +9,9 @@
 #include <string>
 
 #include "console/console_services.hpp"
-#include "console/terminal_backend.hpp"
 #include "installer/installer_flow.hpp"
 #include "installer/program_globals.hpp"
+#include "terminal/terminal_backend.hpp"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string OwnProgramPath(const char* argument0) {
 int main(int, char** argv) {
   const std::string programPath = OwnProgramPath(argv[0]);
   std::string error;
-  auto terminal = vyr::console::TerminalBackend::Open({}, &error);
+  auto terminal = vyr::terminal::TerminalBackend::Open({}, &error);
   if (!terminal) {
     std::fprintf(stderr, "%s: %s\n", programPath.c_str(), error.c_str());
     return 1;

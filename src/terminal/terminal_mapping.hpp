@@ -11,7 +11,15 @@
 
 #include "console/console_backend.hpp"
 
-namespace vyr::console {
+namespace vyr::terminal {
+
+// The terminal shows the console's cells and delivers the console's keys.
+using console::Cell;
+using console::ConsoleBackend;
+using console::CursorShape;
+using console::Key;
+using console::ScreenCells;
+namespace keys = console::keys;
 
 // How the terminal shows the characters outside ASCII.
 enum class GlyphSet {
@@ -76,4 +84,4 @@ std::string RowText(const ScreenCells& cells, int row, GlyphSet glyphs);
 // Shown instead of the screen while the terminal is too small for it.
 std::string EnlargeMessage(int columns, int rows);
 
-}  // namespace vyr::console
+}  // namespace vyr::terminal

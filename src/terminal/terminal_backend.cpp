@@ -1,4 +1,4 @@
-#include "console/terminal_backend.hpp"
+#include "terminal/terminal_backend.hpp"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -20,7 +20,9 @@
 
 #include "console/code_page_437.hpp"
 
-namespace vyr::console {
+namespace vyr::terminal {
+using namespace console;
+
 namespace {
 
 constexpr int kEscapeDelayMilliseconds = 25;
@@ -412,4 +414,4 @@ void TerminalBackend::Resume() {
   fullRedraw_ = true;
 }
 
-}  // namespace vyr::console
+}  // namespace vyr::terminal

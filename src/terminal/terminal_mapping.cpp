@@ -1,4 +1,4 @@
-#include "console/terminal_mapping.hpp"
+#include "terminal/terminal_mapping.hpp"
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "console/code_page_437.hpp"
-#include "console/console_services.hpp"
 
-namespace vyr::console {
+namespace vyr::terminal {
+using namespace console;
+
 namespace {
 
 // ASCII look-alikes, one per byte, sixteen to a row. Lines become '|', '-'
@@ -226,4 +227,4 @@ std::string EnlargeMessage(int columns, int rows) {
          std::to_string(rows) + "); Esc quits";
 }
 
-}  // namespace vyr::console
+}  // namespace vyr::terminal

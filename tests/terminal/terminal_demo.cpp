@@ -14,7 +14,7 @@
 #include <string>
 
 #include "console/console_services.hpp"
-#include "console/terminal_backend.hpp"
+#include "terminal/terminal_backend.hpp"
 
 namespace {
 
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
-  std::unique_ptr<vyr::console::TerminalBackend> backend =
-      vyr::console::TerminalBackend::Open({}, &error);
+  std::unique_ptr<vyr::terminal::TerminalBackend> backend =
+      vyr::terminal::TerminalBackend::Open({}, &error);
   if (!backend) {
     std::fprintf(stderr, "console_terminal_demo: %s\n", error.c_str());
     return 2;

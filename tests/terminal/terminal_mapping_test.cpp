@@ -3,7 +3,7 @@
 
 #define NCURSES_WIDECHAR 1
 #define NCURSES_NOMACROS 1
-#include "console/terminal_mapping.hpp"
+#include "terminal/terminal_mapping.hpp"
 
 #include <gtest/gtest.h>
 #include <ncursesw/curses.h>
@@ -18,7 +18,9 @@
 #include "console/code_page_437.hpp"
 #include "console/console_services.hpp"
 
-namespace vyr::console {
+namespace vyr::terminal {
+using namespace console;
+
 namespace {
 
 TEST(TerminalKeysTest, TerminalKeysBecomeKeyboardCodes) {
@@ -292,4 +294,4 @@ TEST(TerminalTextTest, EnlargeMessageNamesBothSizes) {
 }
 
 }  // namespace
-}  // namespace vyr::console
+}  // namespace vyr::terminal

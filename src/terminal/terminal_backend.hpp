@@ -22,11 +22,11 @@
 #include <string>
 
 #include "console/console_backend.hpp"
-#include "console/terminal_mapping.hpp"
+#include "terminal/terminal_mapping.hpp"
 
 struct screen;  // the curses library's screen
 
-namespace vyr::console {
+namespace vyr::terminal {
 
 struct TerminalOptions {
   std::FILE* input = stdin;
@@ -102,4 +102,4 @@ class TerminalBackend final : public ConsoleBackend {
   std::string clearSequence_;
 };
 
-}  // namespace vyr::console
+}  // namespace vyr::terminal

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-namespace vyr::console {
+namespace vyr::terminal {
 namespace {
 
 using namespace std::chrono_literals;
@@ -507,4 +507,4 @@ TEST(TerminalInputTest, EndOfInputEndsTheProgram) {
 }
 
 }  // namespace
-}  // namespace vyr::console
+}  // namespace vyr::terminal
