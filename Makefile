@@ -1,11 +1,12 @@
 # Two entry points: `make run` starts the installer with its sample payload,
-# `make test` builds everything and runs every test.
+# `make test` builds everything and runs every test, both on the optimised
+# build that ships; `make debug` builds the debugging configuration.
 # With CI set in the environment, warnings are errors (preset "ci").
 
 PRESET ?= $(if $(CI),ci,default)
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test test-asan check-deps clean
+.PHONY: all build run test debug test-debug test-asan check-deps clean
 
 all: build
 
@@ -22,6 +23,14 @@ run: build
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
+# Unoptimised, with debug information and nothing stripped, for a debugger.
+debug: check-deps
+	@cmake --preset debug >/dev/null
+	@cmake --build --preset debug
+
+test-debug: debug
+	@ctest --preset debug -j $(JOBS)
+
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: check-deps
 	@cmake --preset asan >/dev/null
@@ -29,4 +38,4 @@ test-asan: check-deps
 	@ctest --preset asan -j $(JOBS)
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-debug build-asan

@@ -1,4 +1,14 @@
 # Compiler options shared by every target of the project, set in one place.
+
+# The optimised build is the one that ships and the one the tests run
+# against. -O2 rather than CMake's -O3: as fast for this code, and the build
+# stays reasonable on a two-core machine.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# Each function in its own section, so that a shipped program's link can
+# drop what it does not use (see vyr_shipped_program).
+add_compile_options($<$<NOT:$<CONFIG:Debug>>:-ffunction-sections>
+                    $<$<NOT:$<CONFIG:Debug>>:-fdata-sections>)
+
 function(vyr_target_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                            -Wno-sign-conversion)
@@ -59,4 +69,12 @@ function(vyr_test name)
   vyr_target_options(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+endfunction()
+
+# A program that users run (the installer program, vyrpack, vyrutil): in an
+# optimised build its unused code is dropped and its symbols stripped, so
+# that it starts quickly and an installer carrying it stays small. The
+# debugging preset keeps everything.
+function(vyr_shipped_program target)
+  target_link_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wl,--gc-sections -s>)
 endfunction()

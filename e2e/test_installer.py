@@ -238,6 +238,27 @@ class InstallerProgramFile(unittest.TestCase):
         self.assertNotIn(3, types, "PT_INTERP present")
         self.assertNotIn(2, types, "PT_DYNAMIC present")
 
+    @unittest.skipUnless(os.environ.get("VYR_EXPECT_STRIPPED") == "ON",
+                         "debugging build: programs keep their symbols")
+    def test_shipped_programs_are_stripped(self):
+        # What users run carries no symbol table (section type 2, SHT_SYMTAB):
+        # the installer program, the payload's copies of it and of vyrpack,
+        # and the tools themselves.
+        payload = os.environ["VYR_PAYLOAD_DIR"]
+        programs = [PROGRAM, VYRPACK, os.path.join(BIN_DIR, "vyrutil"),
+                    os.path.join(payload, "VYRINST"), os.path.join(payload, "VYRPACK")]
+        for program in programs:
+            with open(program, "rb") as f:
+                data = f.read()
+            self.assertEqual(data[:5], b"\x7fELF\x02", program)
+            shoff = int.from_bytes(data[0x28:0x30], "little")
+            shentsize = int.from_bytes(data[0x3A:0x3C], "little")
+            shnum = int.from_bytes(data[0x3C:0x3E], "little")
+            types = [int.from_bytes(data[shoff + i * shentsize + 4:shoff + i * shentsize + 8],
+                                    "little") for i in range(shnum)]
+            self.assertTrue(types, program)
+            self.assertNotIn(2, types, program + " has a symbol table")
+
 
 if __name__ == "__main__":
     unittest.main()
