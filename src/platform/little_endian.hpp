@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,14 +34,16 @@ struct LittleEndian {
     using Unsigned = std::make_unsigned_t<T>;
     Unsigned value = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) {
-      value = static_cast<Unsigned>(value | static_cast<Unsigned>(static_cast<Unsigned>(bytes[i]) << (8 * i)));
+      value = static_cast<Unsigned>(
+          value | static_cast<Unsigned>(static_cast<Unsigned>(bytes[i]) << (8 * i)));
     }
     return static_cast<T>(value);  // two's complement: the sign comes with the top byte
   }
   constexpr void Set(T value) {
     using Unsigned = std::make_unsigned_t<T>;
     const auto raw = static_cast<Unsigned>(value);
-    for (std::size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<std::uint8_t>(raw >> (8 * i));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      bytes[i] = static_cast<std::uint8_t>(raw >> (8 * i));
   }
   constexpr operator T() const { return Get(); }  // NOLINT: read like its value
   constexpr LittleEndian& operator=(T value) {
@@ -59,6 +63,26 @@ using U64 = LittleEndian<std::uint64_t>;
 static_assert(sizeof(U8) == 1 && sizeof(U16) == 2 && sizeof(S16) == 2 && sizeof(U32) == 4 &&
               sizeof(S32) == 4 && sizeof(U64) == 8);
 static_assert(alignof(U16) == 1 && alignof(U32) == 1 && alignof(U64) == 1);
+
+// An IEEE double stored least significant byte first (counters and totals
+// the product keeps as floating point).
+struct F64 {
+  static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8);
+  using Value = double;
+  U64 bits;
+
+  constexpr F64() = default;
+  constexpr F64(double value) { Set(value); }  // NOLINT: a field is set like its value
+  constexpr double Get() const { return std::bit_cast<double>(bits.Get()); }
+  constexpr void Set(double value) { bits.Set(std::bit_cast<std::uint64_t>(value)); }
+  constexpr operator double() const { return Get(); }  // NOLINT: read like its value
+  constexpr F64& operator=(double value) {
+    Set(value);
+    return *this;
+  }
+  friend constexpr bool operator==(const F64&, const F64&) = default;
+};
+static_assert(sizeof(F64) == 8 && alignof(F64) == 1);
 
 // A NUL-terminated text in a field of N bytes. Read up to the first NUL, or
 // all N bytes when the field holds none (a damaged or foreign file). Written
