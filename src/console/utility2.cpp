@@ -21,11 +21,13 @@ void Utility2::ToggleShort(std::int16_t& flag) {
 
 void Utility2::MakePath(std::string_view path) {
   // Both separators end a prefix: the platform layer takes '/' as well as
-  // '\', and a host-style path should be created level by level too.
+  // '\', and a host-style path should be created level by level too. A
+  // level that exists already or cannot be made is passed over: the
+  // product's own check of the whole path comes afterwards.
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '\\' || path[i] == '/') platform::MakeDirectory(path.substr(0, i));
+    if (path[i] == '\\' || path[i] == '/') (void)platform::MakeDirectory(path.substr(0, i));
   }
-  platform::MakeDirectory(path);
+  (void)platform::MakeDirectory(path);
 }
 
 }  // namespace vyr::console

@@ -40,14 +40,16 @@ void RunDesktopFolderStep(InstallerState& state, console::ConsoleServices& conso
     platform::SetCurrentDrive(letter - 64);
   }
   console::StringTools::StripBackslash(state.installDir);
-  platform::ChangeDirectory(state.installDir);
+  // A directory that cannot be entered leaves the script unfound, which
+  // the command processor reports itself.
+  (void)platform::ChangeDirectory(state.installDir);
 
   console.Suspend();
   platform::RunCommandProcessor(kFolderScript);
   console.Resume();
 
   console::StringTools::StripBackslash(state.sourceDir);
-  platform::ChangeDirectory(state.sourceDir);
+  (void)platform::ChangeDirectory(state.sourceDir);
   if (switchDrive) platform::SetCurrentDrive(rememberedDrive);
 }
 

@@ -16,10 +16,10 @@ constexpr std::size_t kBlockSize = 4096;
 enum class Fault { None, Read, Write, Stamp };
 
 // The directory from the end of the file, or the reason it cannot be used.
-std::optional<std::string> ReadDirectory(platform::File& installerFile,
-                                         PayloadDirectory& directory) {
-  const std::int64_t length = installerFile.Length();
-  if (length < 0) return std::string("Unable to read the installer file");
+platform::Result<void> ReadDirectory(platform::File& installerFile, PayloadDirectory& directory) {
+  const platform::Result<std::int64_t> fileLength = installerFile.Length();
+  if (!fileLength) return platform::Failure("Unable to read the installer file");
+  const std::int64_t length = *fileLength;
   // Too short to hold a directory at all: the check gives the reason.
   if (static_cast<std::uint64_t>(length) < kPayloadDirectorySize) {
     return ValidatePayloadDirectory(directory, static_cast<std::uint64_t>(length));
@@ -28,7 +28,7 @@ std::optional<std::string> ReadDirectory(platform::File& installerFile,
   if (!installerFile.Seek(length - static_cast<std::int64_t>(kPayloadDirectorySize),
                           platform::SeekFrom::Start) ||
       installerFile.Read(bytes.data(), bytes.size()) != bytes.size()) {
-    return std::string("Unable to read the installer file");
+    return platform::Failure("Unable to read the installer file");
   }
   directory = DecodePayloadDirectory(bytes);
   return ValidatePayloadDirectory(directory, static_cast<std::uint64_t>(length));
@@ -44,7 +44,7 @@ Fault CopyEntry(platform::File& installerFile, const PayloadEntry& entry, platfo
   while (remaining > 0) {
     const std::size_t block = std::min<std::size_t>(remaining, kBlockSize);
     if (installerFile.Read(buffer.data(), block) != block) return Fault::Read;
-    if (target.Write(buffer.data(), block) != block) return Fault::Write;
+    if (!target.Write(buffer.data(), block)) return Fault::Write;
     remaining -= static_cast<std::uint32_t>(block);
   }
   // The tail may still be buffered: make it reach the disk before the stamp.
@@ -83,9 +83,9 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
   PayloadDirectory directory;
   // A directory that cannot describe this file is refused before anything
   // is created: its names and sizes are not to be trusted either.
-  if (std::optional<std::string> refusal = ReadDirectory(installerFile, directory)) {
-    result.refusal = std::move(*refusal);
-    installerFile.Close();
+  if (const platform::Result<void> read = ReadDirectory(installerFile, directory); !read) {
+    result.refusal = read.error().text;
+    (void)installerFile.Close();  // only read from: nothing to lose
     return result;
   }
 
@@ -103,9 +103,10 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     // check has let us have it alone.
     std::optional<platform::File> file;
     if (IsPlainFileName(name)) {
-      file = platform::File::Open(target, "w+b",
-                                  platform::File::OpenOptions{platform::Share::DenyReadWrite,
-                                                              /*noFollow=*/true});
+      platform::Result<platform::File> opened = platform::File::Open(
+          target, "w+b",
+          platform::File::OpenOptions{platform::Share::DenyReadWrite, /*noFollow=*/true});
+      if (opened) file = std::move(opened).value();
     }
     if (!file) {
       PrintLine(console, console::kLightRed, "! Unable to create " + shown);
@@ -123,12 +124,12 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
       continue;
     }
     // A file cut short or left unstamped is not an installed file.
-    file->Close();
-    platform::DeleteFile(target);
+    (void)file->Close();
+    (void)platform::DeleteFile(target);  // the fault line below is the report
     PrintLine(console, console::kLightRed, FaultLine(fault, shown));
     ++result.notInstalled;
   }
-  installerFile.Close();
+  (void)installerFile.Close();
   return result;
 }
 

@@ -13,30 +13,27 @@ bool IsControlByte(char c) {
 }
 
 bool IsBlank(const PayloadEntry& entry) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&entry);
-  return std::all_of(bytes, bytes + sizeof entry, [](unsigned char b) { return b == 0; });
+  const auto bytes = platform::EncodeRecord(entry);
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 std::string Describe(const PayloadEntry& entry) {
   return EscapeControlBytes(entry.Name());
 }
 
-std::string Damaged(const std::string& what) {
-  return "Installer file is damaged: " + what;
+platform::Error Damaged(const std::string& what) {
+  return platform::Failure("Installer file is damaged: " + what);
 }
 
 }  // namespace
 
 std::string PayloadEntry::Name() const {
-  const auto end = std::find(name.begin(), name.end(), '\0');
-  return std::string(name.begin(), end);
+  return name.Get();
 }
 
 bool PayloadEntry::SetName(std::string_view text) {
-  if (text.size() >= kPayloadNameField) return false;
-  name.fill('\0');
-  std::copy(text.begin(), text.end(), name.begin());
-  return true;
+  if (text.size() > name.kRoom) return false;
+  return name.Set(text);
 }
 
 std::size_t PayloadDirectory::UsedCount() const {
@@ -50,19 +47,17 @@ PayloadDirectory DecodePayloadDirectory(
   // Every field is a byte array (the numbers decode themselves), so the
   // bytes are the record as it stands, whatever the host's byte order.
   PayloadDirectory directory;
-  std::memcpy(&directory, bytes.data(), sizeof directory);
+  platform::DecodeRecord(std::span<const std::uint8_t>(bytes), directory);
   return directory;
 }
 
 std::array<std::uint8_t, kPayloadDirectorySize> EncodePayloadDirectory(
     const PayloadDirectory& directory) {
-  std::array<std::uint8_t, kPayloadDirectorySize> bytes{};
-  std::memcpy(bytes.data(), &directory, sizeof directory);
-  return bytes;
+  return platform::EncodeRecord(directory);
 }
 
-std::optional<std::string> ValidatePayloadDirectory(const PayloadDirectory& directory,
-                                                    std::uint64_t fileLength) {
+platform::Result<void> ValidatePayloadDirectory(const PayloadDirectory& directory,
+                                                std::uint64_t fileLength) {
   if (fileLength < kPayloadDirectorySize) {
     return Damaged("too short to hold its file directory");
   }
@@ -90,7 +85,7 @@ std::optional<std::string> ValidatePayloadDirectory(const PayloadDirectory& dire
   if (used > 0 && end != directoryStart) {
     return Damaged("stray bytes after " + Describe(directory.entries[used - 1]));
   }
-  return std::nullopt;
+  return platform::Success();
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -10,23 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/little_endian.hpp"
+#include "platform/result.hpp"
+
 namespace vyr::installer {
-
-// An unsigned 32-bit field stored least significant byte first.
-struct UInt32LE {
-  std::array<std::uint8_t, 4> bytes{};
-
-  std::uint32_t Get() const {
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-  }
-  void Set(std::uint32_t value) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-  }
-};
-static_assert(sizeof(UInt32LE) == 4 && alignof(UInt32LE) == 1);
 
 constexpr std::size_t kPayloadNameField = 13;  // 12 characters and a NUL
 constexpr std::size_t kPayloadEntrySize = 21;
@@ -34,17 +21,23 @@ constexpr std::size_t kPayloadEntryCount = 30;
 constexpr std::size_t kPayloadDirectorySize = kPayloadEntrySize * kPayloadEntryCount;
 
 // One slot as stored. A slot whose name begins with a zero byte is unused.
+//
+//   0                13        17        21
+//   +----------------+---------+---------+
+//   | name (13)      | size    | offset  |
+//   +----------------+---------+---------+
 struct PayloadEntry {
-  std::array<char, kPayloadNameField> name{};  // NUL-terminated and NUL-padded
-  UInt32LE size;                               // number of data bytes
-  UInt32LE offset;  // absolute position of the first data byte in the installer file
+  platform::Text<kPayloadNameField> name;  // NUL-terminated and NUL-padded
+  platform::U32 size;                      // number of data bytes
+  platform::U32 offset;  // absolute position of the first data byte in the installer file
 
-  bool IsUsed() const { return name[0] != '\0'; }
+  bool IsUsed() const { return !name.Empty(); }
   // The name up to its first NUL; all 13 bytes when the field holds none.
   std::string Name() const;
   // Stores a name of at most 12 characters; false (entry unchanged) when longer.
   bool SetName(std::string_view text);
 };
+static_assert(platform::ByteRecord<PayloadEntry>);
 static_assert(sizeof(PayloadEntry) == kPayloadEntrySize);
 static_assert(offsetof(PayloadEntry, name) == 0);
 static_assert(offsetof(PayloadEntry, size) == 13);
@@ -69,9 +62,9 @@ std::array<std::uint8_t, kPayloadDirectorySize> EncodePayloadDirectory(
 // zero bytes; the stored files lie back to back in slot order, the first
 // one anywhere after the program image, and the last one ends exactly where
 // the directory begins. Nothing when it fits; otherwise the reason, a
-// one-line text for the message row.
-std::optional<std::string> ValidatePayloadDirectory(const PayloadDirectory& directory,
-                                                    std::uint64_t fileLength);
+// one-line text for the message row, as the Failure's text.
+platform::Result<void> ValidatePayloadDirectory(const PayloadDirectory& directory,
+                                                std::uint64_t fileLength);
 
 // Whether a stored name can be created inside the installation directory
 // and nowhere else: one plain name, not "." or "..", without separators,

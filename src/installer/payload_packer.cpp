@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "installer/payload_directory.hpp"
+#include "platform/result.hpp"
 
 namespace vyr::installer {
 namespace {
@@ -51,8 +52,10 @@ class Descriptor {
   int fd_ = -1;
 };
 
-std::string SystemError(const std::string& what) {
-  return what + ": " + std::strerror(errno);
+// The packer's one-line reason: what failed, then the system's text.
+platform::Error SystemError(const std::string& what) {
+  const int code = errno;
+  return platform::Error{code, what + ": " + platform::ErrorText(code)};
 }
 
 bool IsNameCharacter(char c) {
@@ -68,19 +71,19 @@ struct Source {
   std::uint64_t size = 0;
 };
 
-std::optional<std::string> OpenSource(const std::string& path, Source& source) {
+platform::Result<void> OpenSource(const std::string& path, Source& source) {
   source.path = path;
   source.fd = Descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (source.fd.Get() < 0) return SystemError(path);
   struct stat info {};
   if (fstat(source.fd.Get(), &info) != 0) return SystemError(path);
-  if (!S_ISREG(info.st_mode)) return path + ": not a regular file";
+  if (!S_ISREG(info.st_mode)) return platform::Failure(path + ": not a regular file");
   source.size = static_cast<std::uint64_t>(info.st_size);
-  return std::nullopt;
+  return platform::Success();
 }
 
-std::optional<std::string> WriteAll(int fd, const void* data, std::size_t size,
-                                    const std::string& output) {
+platform::Result<void> WriteAll(int fd, const void* data, std::size_t size,
+                                const std::string& output) {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {
     const ssize_t count = write(fd, bytes, size);
@@ -92,12 +95,12 @@ std::optional<std::string> WriteAll(int fd, const void* data, std::size_t size,
     bytes += count;
     size -= static_cast<std::size_t>(count);
   }
-  return std::nullopt;
+  return platform::Success();
 }
 
 // Copies exactly the size measured at open; a file that has changed since
 // would make the directory wrong, so that is an error.
-std::optional<std::string> CopySource(const Source& source, int to, const std::string& output) {
+platform::Result<void> CopySource(const Source& source, int to, const std::string& output) {
   std::array<char, 65536> buffer{};
   std::uint64_t remaining = source.size;
   while (remaining > 0) {
@@ -106,9 +109,9 @@ std::optional<std::string> CopySource(const Source& source, int to, const std::s
     const ssize_t count = read(source.fd.Get(), buffer.data(), want);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return SystemError(source.path);
-    if (count == 0) return source.path + ": changed while being packed";
-    if (auto failed = WriteAll(to, buffer.data(), static_cast<std::size_t>(count), output)) {
-      return failed;
+    if (count == 0) return platform::Failure(source.path + ": changed while being packed");
+    if (auto done = WriteAll(to, buffer.data(), static_cast<std::size_t>(count), output); !done) {
+      return done;
     }
     remaining -= static_cast<std::uint64_t>(count);
   }
@@ -117,25 +120,25 @@ std::optional<std::string> CopySource(const Source& source, int to, const std::s
   do {
     more = read(source.fd.Get(), &extra, 1);
   } while (more < 0 && errno == EINTR);
-  if (more != 0) return source.path + ": changed while being packed";
-  return std::nullopt;
+  if (more != 0) return platform::Failure(source.path + ": changed while being packed");
+  return platform::Success();
 }
 
-std::optional<std::string> WriteInstaller(int fd, const Source& program,
-                                          const std::vector<Source>& sources,
-                                          const PayloadDirectory& directory,
-                                          const std::string& output) {
-  if (auto failed = CopySource(program, fd, output)) return failed;
+platform::Result<void> WriteInstaller(int fd, const Source& program,
+                                      const std::vector<Source>& sources,
+                                      const PayloadDirectory& directory,
+                                      const std::string& output) {
+  if (auto done = CopySource(program, fd, output); !done) return done;
   for (const Source& source : sources) {
-    if (auto failed = CopySource(source, fd, output)) return failed;
+    if (auto done = CopySource(source, fd, output); !done) return done;
   }
   const auto bytes = EncodePayloadDirectory(directory);
-  if (auto failed = WriteAll(fd, bytes.data(), bytes.size(), output)) return failed;
+  if (auto done = WriteAll(fd, bytes.data(), bytes.size(), output); !done) return done;
   if (fsync(fd) != 0) return SystemError(output);
   mode_t mask = umask(0);
   umask(mask);
   if (fchmod(fd, static_cast<mode_t>(0777 & ~mask)) != 0) return SystemError(output);
-  return std::nullopt;
+  return platform::Success();
 }
 
 }  // namespace
@@ -157,41 +160,42 @@ std::optional<std::string> StoredName(std::string_view hostPath) {
   return name;
 }
 
-std::optional<std::string> PackInstaller(const std::string& output, const std::string& programImage,
-                                         const std::vector<std::string>& files) {
+platform::Result<void> PackInstaller(const std::string& output, const std::string& programImage,
+                                     const std::vector<std::string>& files) {
   if (files.size() > kPayloadEntryCount) {
-    return std::to_string(files.size()) + " files given; an installer holds at most " +
-           std::to_string(kPayloadEntryCount);
+    return platform::Failure(std::to_string(files.size()) +
+                             " files given; an installer holds at most " +
+                             std::to_string(kPayloadEntryCount));
   }
   // Stored name and path of each file, in the order they are stored.
   std::vector<std::pair<std::string, std::string>> named;
   for (const std::string& file : files) {
     std::optional<std::string> name = StoredName(file);
-    if (!name) return file + ": not an 8.3 file name";
+    if (!name) return platform::Failure(file + ": not an 8.3 file name");
     named.emplace_back(std::move(*name), file);
   }
   std::sort(named.begin(), named.end());
   std::vector<Source> sources(named.size());
   for (std::size_t i = 0; i < named.size(); ++i) {
     if (i > 0 && named[i].first == named[i - 1].first) {
-      return named[i - 1].second + " and " + named[i].second + " are both stored as " +
-             named[i].first;
+      return platform::Failure(named[i - 1].second + " and " + named[i].second +
+                               " are both stored as " + named[i].first);
     }
     sources[i].name = named[i].first;
-    if (auto failed = OpenSource(named[i].second, sources[i])) return failed;
+    if (auto done = OpenSource(named[i].second, sources[i]); !done) return done;
     if (sources[i].size > kLargestField) {
-      return named[i].second + ": too large to store (4 GiB or more)";
+      return platform::Failure(named[i].second + ": too large to store (4 GiB or more)");
     }
   }
 
   Source program;
-  if (auto failed = OpenSource(programImage, program)) return failed;
+  if (auto done = OpenSource(programImage, program); !done) return done;
 
   PayloadDirectory directory;
   std::uint64_t offset = program.size;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (offset > kLargestField) {
-      return sources[i].path + ": would start beyond 4 GiB in the installer";
+      return platform::Failure(sources[i].path + ": would start beyond 4 GiB in the installer");
     }
     PayloadEntry& entry = directory.entries[i];
     entry.SetName(sources[i].name);
@@ -203,14 +207,14 @@ std::optional<std::string> PackInstaller(const std::string& output, const std::s
   std::string temporary = output + ".XXXXXX";
   Descriptor fd(mkstemp(temporary.data()));
   if (fd.Get() < 0) return SystemError(output);
-  std::optional<std::string> failed = WriteInstaller(fd.Get(), program, sources, directory, output);
-  if (!failed && !fd.Reset()) failed = SystemError(output);
-  if (!failed && rename(temporary.c_str(), output.c_str()) != 0) failed = SystemError(output);
-  if (failed) {
+  platform::Result<void> written = WriteInstaller(fd.Get(), program, sources, directory, output);
+  if (written && !fd.Reset()) written = SystemError(output);
+  if (written && rename(temporary.c_str(), output.c_str()) != 0) written = SystemError(output);
+  if (!written) {
     fd.Reset();
     unlink(temporary.c_str());
   }
-  return failed;
+  return written;
 }
 
 std::optional<std::string> DefaultProgramImage() {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.hpp"
+
 namespace vyr::installer {
 
 // The name a host file is stored under: its last path name in upper case,
@@ -21,10 +23,10 @@ std::optional<std::string> StoredName(std::string_view hostPath);
 // beyond 4 GiB. The file is built under a temporary name beside output and
 // renamed into place when whole, so a failure never leaves a partial output
 // (an output that existed before stays as it was). It gets the permissions
-// of a new program (0777 less the umask). Nothing on success, else the
-// reason as one line.
-std::optional<std::string> PackInstaller(const std::string& output, const std::string& programImage,
-                                         const std::vector<std::string>& files);
+// of a new program (0777 less the umask). On failure the Error's text is
+// the reason as one line.
+platform::Result<void> PackInstaller(const std::string& output, const std::string& programImage,
+                                     const std::vector<std::string>& files);
 
 // The installer program built with the tool: "vyrinst-program" (build tree)
 // or "VYRINST" (installed package) beside the running executable; nothing

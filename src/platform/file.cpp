@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <limits>
 #include <vector>
 
@@ -104,20 +103,6 @@ int ClaimSharing(int fd, bool read, bool write, Share share) {
   return 0;
 }
 
-// Packed stamps hold the years 1980 to 2107; times outside are clamped to
-// the first or last moment the stamp can hold.
-PackedDateTime Pack(const std::tm& local) {
-  const int year = local.tm_year + 1900;
-  if (year < 1980) return {0x0021, 0x0000};  // 1 January 1980 00:00:00
-  if (year > 2107) return {0xFF9F, 0xBF7D};  // 31 December 2107 23:59:58
-  PackedDateTime packed;
-  packed.date =
-      static_cast<std::uint16_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  packed.time =
-      static_cast<std::uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-  return packed;
-}
-
 }  // namespace
 
 struct File::State {
@@ -134,22 +119,18 @@ struct File::State {
   // writeStart + writeBuffer.size() == position.
   std::vector<char> writeBuffer;
   std::int64_t writeStart = 0;
-  int lastError = 0;
+  // The errno value of a read that failed inside Peek, 0 if none.
+  int readError = 0;
 
-  bool Fail(int error) {
-    lastError = error;
-    return false;
-  }
-
-  bool FlushWrites() {
+  Result<void> FlushWrites() {
     std::size_t done = 0;
-    bool ok = true;
+    Result<void> ok;
     while (done < writeBuffer.size()) {
       const ssize_t count = pwrite(fd, writeBuffer.data() + done, writeBuffer.size() - done,
                                    static_cast<off_t>(writeStart) + static_cast<off_t>(done));
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) {
-        ok = Fail(count < 0 ? errno : ENOSPC);
+        ok = SystemError(count < 0 ? errno : ENOSPC);
         // The position stays after what actually reached the file.
         position = writeStart + static_cast<std::int64_t>(done);
         break;
@@ -172,40 +153,31 @@ struct File::State {
       } while (count < 0 && errno == EINTR);
       readStart = position;
       readLength = count > 0 ? static_cast<std::size_t>(count) : 0;
-      if (count < 0) Fail(errno);
+      if (count < 0) readError = errno;
       if (wanted >= readStart + static_cast<std::int64_t>(readLength)) return -1;
     }
     return static_cast<unsigned char>(readBuffer[static_cast<std::size_t>(wanted - readStart)]);
   }
 };
 
-File::File(State* state) : state_(state) {}
+File::File(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-File::File(File&& other) noexcept : state_(other.state_) {
-  other.state_ = nullptr;
-}
+File::File(File&& other) noexcept = default;
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    if (IsOpen()) Close();
-    delete state_;
-    state_ = other.state_;
-    other.state_ = nullptr;
+    if (IsOpen()) (void)Close();
+    state_ = std::move(other.state_);
   }
   return *this;
 }
 
 File::~File() {
-  if (IsOpen()) Close();
-  delete state_;
+  if (IsOpen()) (void)Close();
 }
 
-std::optional<File> File::Open(std::string_view path, std::string_view mode, OpenOptions options,
-                               int* error) {
-  const auto fail = [error](int code) -> std::optional<File> {
-    if (error != nullptr) *error = code;
-    return std::nullopt;
-  };
+Result<File> File::Open(std::string_view path, std::string_view mode, OpenOptions options) {
+  const auto fail = [](int code) -> Result<File> { return SystemError(code); };
   const std::optional<ModeFlags> flags = ParseMode(mode);
   if (!flags) return fail(EINVAL);
   const std::optional<std::string> host = ResolvePath(path);
@@ -242,30 +214,23 @@ std::optional<File> File::Open(std::string_view path, std::string_view mode, Ope
   }
   if (flags->create && !created && ftruncate(fd, 0) != 0) return close_and_fail(errno);
 
-  State* state = new State;
+  auto state = std::make_unique<State>();
   state->fd = fd;
   state->readable = flags->read;
   state->writable = flags->write;
   state->text = flags->text;
-  return File(state);
+  return File(std::move(state));
 }
 
 bool File::IsOpen() const {
   return state_ != nullptr && state_->fd >= 0;
 }
 
-int File::LastError() const {
-  return state_ != nullptr ? state_->lastError : EBADF;
-}
-
-std::size_t File::Read(void* buffer, std::size_t size) {
-  if (!IsOpen()) return 0;
+Result<std::size_t> File::Read(void* buffer, std::size_t size) {
+  if (!IsOpen() || !state_->readable) return SystemError(EBADF);
   State& s = *state_;
-  if (!s.readable) {
-    s.Fail(EBADF);
-    return 0;
-  }
-  if (!s.FlushWrites()) return 0;
+  if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed.error();
+  s.readError = 0;
   char* out = static_cast<char*>(buffer);
   std::size_t delivered = 0;
   while (delivered < size) {
@@ -286,13 +251,14 @@ std::size_t File::Read(void* buffer, std::size_t size) {
       s.position += 1;
     }
   }
+  if (s.readError != 0) return SystemError(s.readError);
   return delivered;
 }
 
 std::optional<std::string> File::ReadLine(std::size_t maxChars) {
   std::string line;
   char c = 0;
-  while (line.size() < maxChars && Read(&c, 1) == 1) {
+  while (line.size() < maxChars && Read(&c, 1).value_or(0) == 1) {
     line += c;
     if (c == '\n') break;
   }
@@ -300,128 +266,97 @@ std::optional<std::string> File::ReadLine(std::size_t maxChars) {
   return line;
 }
 
-std::size_t File::Write(const void* buffer, std::size_t size) {
-  if (!IsOpen()) return 0;
+Result<void> File::Write(const void* buffer, std::size_t size) {
+  if (!IsOpen() || !state_->writable) return SystemError(EBADF);
   State& s = *state_;
-  if (!s.writable) {
-    s.Fail(EBADF);
-    return 0;
-  }
   s.readLength = 0;  // the buffered bytes may be about to change
   if (s.writeBuffer.empty()) s.writeStart = s.position;
   const char* in = static_cast<const char*>(buffer);
-  // Source bytes of this call still waiting in the buffer; if flushing it
-  // fails they are lost and not counted as written.
-  std::size_t waiting = 0;
   for (std::size_t i = 0; i < size; ++i) {
     if (s.text && in[i] == '\n') s.writeBuffer.push_back('\r');
     s.writeBuffer.push_back(in[i]);
-    ++waiting;
     s.position = s.writeStart + static_cast<std::int64_t>(s.writeBuffer.size());
     if (s.writeBuffer.size() >= kBufferSize) {
-      if (!s.FlushWrites()) return i + 1 - waiting;
-      waiting = 0;
+      if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
     }
   }
-  return size;
+  return Success();
 }
 
-bool File::Flush() {
-  return IsOpen() && state_->FlushWrites();
+Result<void> File::Flush() {
+  if (!IsOpen()) return SystemError(EBADF);
+  return state_->FlushWrites();
 }
 
-bool File::Seek(std::int64_t offset, SeekFrom from) {
-  if (!IsOpen()) return false;
+Result<void> File::Seek(std::int64_t offset, SeekFrom from) {
+  if (!IsOpen()) return SystemError(EBADF);
   State& s = *state_;
-  if (!s.FlushWrites()) return false;
+  if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
   s.readLength = 0;
   std::int64_t origin = 0;
   if (from == SeekFrom::Current) origin = s.position;
-  if (from == SeekFrom::End) origin = Length();
-  if (origin < 0) return false;
+  if (from == SeekFrom::End) {
+    const Result<std::int64_t> length = Length();
+    if (!length) return length.error();
+    origin = *length;
+  }
   if (offset > std::numeric_limits<std::int64_t>::max() - origin || origin + offset < 0) {
-    return s.Fail(EINVAL);
+    return SystemError(EINVAL);
   }
   s.position = origin + offset;
-  return true;
+  return Success();
 }
 
 std::int64_t File::Tell() const {
   return IsOpen() ? state_->position : -1;
 }
 
-std::int64_t File::Length() const {
-  if (!IsOpen()) return -1;
+Result<std::int64_t> File::Length() const {
+  if (!IsOpen()) return SystemError(EBADF);
   struct stat info {};
-  if (fstat(state_->fd, &info) != 0) {
-    state_->Fail(errno);
-    return -1;
-  }
+  if (fstat(state_->fd, &info) != 0) return LastSystemError();
   const std::int64_t pendingEnd =
       state_->writeStart + static_cast<std::int64_t>(state_->writeBuffer.size());
   return std::max<std::int64_t>(info.st_size, state_->writeBuffer.empty() ? 0 : pendingEnd);
 }
 
-bool File::Truncate(std::int64_t length) {
-  if (!IsOpen()) return false;
+Result<void> File::Truncate(std::int64_t length) {
+  if (!IsOpen() || !state_->writable) return SystemError(EBADF);
   State& s = *state_;
-  if (!s.writable) return s.Fail(EBADF);
-  if (!s.FlushWrites()) return false;
+  if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
   s.readLength = 0;
-  if (length < 0) return s.Fail(EINVAL);
-  if (ftruncate(s.fd, static_cast<off_t>(length)) != 0) return s.Fail(errno);
-  return true;
+  if (length < 0) return SystemError(EINVAL);
+  if (ftruncate(s.fd, static_cast<off_t>(length)) != 0) return LastSystemError();
+  return Success();
 }
 
-std::optional<PackedDateTime> File::GetTimeStamp() const {
-  if (!IsOpen()) return std::nullopt;
+Result<PackedDateTime> File::GetTimeStamp() const {
+  if (!IsOpen()) return SystemError(EBADF);
   struct stat info {};
-  if (fstat(state_->fd, &info) != 0) {
-    state_->Fail(errno);
-    return std::nullopt;
-  }
-  std::tm local{};
-  if (localtime_r(&info.st_mtim.tv_sec, &local) == nullptr) return std::nullopt;
-  return Pack(local);
+  if (fstat(state_->fd, &info) != 0) return LastSystemError();
+  return PackHostTime(info.st_mtim.tv_sec);
 }
 
-bool File::SetTimeStamp(PackedDateTime stamp) {
-  if (!IsOpen()) return false;
+Result<void> File::SetTimeStamp(PackedDateTime stamp) {
+  if (!IsOpen()) return SystemError(EBADF);
   State& s = *state_;
   // Pending bytes go out first, or writing them later would move the stamp.
-  if (!s.FlushWrites()) return false;
-  std::tm local{};
-  local.tm_year = (stamp.date >> 9) + 80;
-  local.tm_mon = ((stamp.date >> 5) & 0x0F) - 1;
-  local.tm_mday = stamp.date & 0x1F;
-  local.tm_hour = stamp.time >> 11;
-  local.tm_min = (stamp.time >> 5) & 0x3F;
-  local.tm_sec = (stamp.time & 0x1F) * 2;
-  local.tm_isdst = -1;  // the zone's rules decide whether summer time applies
-  if (local.tm_mon < 0 || local.tm_mon > 11 || local.tm_mday < 1 || local.tm_hour > 23 ||
-      local.tm_min > 59 || local.tm_sec > 59) {
-    return s.Fail(EINVAL);
-  }
-  std::tm normalised = local;
-  const std::time_t when = std::mktime(&normalised);
-  // A day the month does not have (30 February) is refused, not rolled over.
-  if (when == static_cast<std::time_t>(-1) || normalised.tm_mday != local.tm_mday ||
-      normalised.tm_mon != local.tm_mon) {
-    return s.Fail(EINVAL);
-  }
+  if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
+  const Result<std::time_t> when = HostTimeOf(stamp);
+  if (!when) return when.error();
   struct timespec times[2]{};
   times[0].tv_nsec = UTIME_OMIT;  // access time stays
-  times[1].tv_sec = when;
-  if (futimens(s.fd, times) != 0) return s.Fail(errno);
-  return true;
+  times[1].tv_sec = *when;
+  if (futimens(s.fd, times) != 0) return LastSystemError();
+  return Success();
 }
 
-bool File::Close() {
-  if (!IsOpen()) return false;
+Result<void> File::Close() {
+  if (!IsOpen()) return SystemError(EBADF);
   State& s = *state_;
-  bool ok = s.FlushWrites();
+  Result<void> ok = s.FlushWrites();
   // Closing the descriptor releases the sharing locks with it.
-  if (close(s.fd) != 0) ok = s.Fail(errno);
+  if (close(s.fd) != 0 && ok) ok = LastSystemError();
   s.fd = -1;
   return ok;
 }

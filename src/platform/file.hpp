@@ -5,9 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/date_time.hpp"
+#include "platform/result.hpp"
 
 namespace vyr::platform {
 
@@ -16,15 +20,6 @@ enum class Share {
   DenyNone,       // everybody may read and write
   DenyWrite,      // others may only read
   DenyReadWrite,  // nobody else may open it
-};
-
-// The packed date and time of the original file systems, in local time.
-// time: bits 0-4 seconds / 2, 5-10 minutes, 11-15 hours.
-// date: bits 0-4 day, 5-8 month, 9-15 years since 1980.
-struct PackedDateTime {
-  std::uint16_t date = 0;
-  std::uint16_t time = 0;
-  friend bool operator==(const PackedDateTime&, const PackedDateTime&) = default;
 };
 
 enum class SeekFrom { Start, Current, End };
@@ -40,12 +35,12 @@ class File {
     bool noFollow = false;
   };
 
-  // Opens a file; on failure returns nothing and *error (if given) is the errno value.
-  static std::optional<File> Open(std::string_view path, std::string_view mode, OpenOptions options,
-                                  int* error = nullptr);
-  static std::optional<File> Open(std::string_view path, std::string_view mode, Share share,
-                                  int* error = nullptr) {
-    return Open(path, mode, OpenOptions{share, false}, error);
+  // Opens a file; the Error holds the errno value (EINVAL for a mode the
+  // product does not use, ENOENT for a drive that is not mapped, EACCES
+  // for a sharing conflict or a read-only file opened for writing).
+  static Result<File> Open(std::string_view path, std::string_view mode, OpenOptions options);
+  static Result<File> Open(std::string_view path, std::string_view mode, Share share) {
+    return Open(path, mode, OpenOptions{share, false});
   }
 
   File(File&& other) noexcept;
@@ -54,37 +49,39 @@ class File {
   File& operator=(const File&) = delete;
   ~File();
 
-  // Reads up to size bytes (text mode: after CR LF translation); returns the count delivered.
-  std::size_t Read(void* buffer, std::size_t size);
-  // Writes size bytes (text mode: LF written as CR LF); returns the count of
-  // source bytes written, less than size on failure (disk full).
-  std::size_t Write(const void* buffer, std::size_t size);
-  bool WriteText(std::string_view text) { return Write(text.data(), text.size()) == text.size(); }
+  // Reads up to size bytes (text mode: after CR LF translation); the count
+  // delivered, short only at end of file.
+  Result<std::size_t> Read(void* buffer, std::size_t size);
+  // Writes size bytes (text mode: LF written as CR LF); an Error when not
+  // all of them could be written (ENOSPC for a full disk).
+  Result<void> Write(const void* buffer, std::size_t size);
+  Result<void> WriteText(std::string_view text) { return Write(text.data(), text.size()); }
   // Reads one line of at most maxChars characters (its line feed counted,
   // CR LF being one character in text mode), stopping after a line feed;
-  // nothing at end of file. A longer line comes in pieces of maxChars.
+  // nothing at end of file, and nothing on a read error as well, which
+  // ends the lines just as the end of the file does.
   std::optional<std::string> ReadLine(std::size_t maxChars);
 
-  bool Seek(std::int64_t offset, SeekFrom from);
+  Result<void> Seek(std::int64_t offset, SeekFrom from);
+  // The position; -1 when the file is not open.
   std::int64_t Tell() const;
-  std::int64_t Length() const;
-  bool Flush();
+  // The length, counting bytes still waiting to be written.
+  Result<std::int64_t> Length() const;
+  Result<void> Flush();
   // Cuts or extends the file to a length.
-  bool Truncate(std::int64_t length);
+  Result<void> Truncate(std::int64_t length);
 
-  std::optional<PackedDateTime> GetTimeStamp() const;
-  bool SetTimeStamp(PackedDateTime stamp);
+  Result<PackedDateTime> GetTimeStamp() const;
+  Result<void> SetTimeStamp(PackedDateTime stamp);
 
-  // Flushes and closes; false when a pending write failed.
-  bool Close();
+  // Flushes and closes; an Error when a pending write failed.
+  Result<void> Close();
   bool IsOpen() const;
-  // errno of the last failed operation on this file, 0 if none.
-  int LastError() const;
 
  private:
   struct State;
-  explicit File(State* state);
-  State* state_ = nullptr;
+  explicit File(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace vyr::platform

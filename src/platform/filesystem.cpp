@@ -20,13 +20,6 @@ char Fold(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Resolves a path for an operation, setting errno when the drive is unknown.
-std::optional<std::string> Host(std::string_view path) {
-  std::optional<std::string> host = ResolvePath(path);
-  if (!host) errno = ENOENT;
-  return host;
-}
-
 std::string LastName(std::string host) {
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   const std::size_t slash = host.rfind('/');
@@ -88,65 +81,70 @@ bool Match(std::string_view pattern, std::string_view name) {
 }  // namespace
 
 bool Exists(std::string_view path) {
-  const std::optional<std::string> host = Host(path);
+  const std::optional<std::string> host = ResolvePath(path);
   struct stat info {};
   return host && lstat(host->c_str(), &info) == 0;
 }
 
 bool IsDirectory(std::string_view path) {
-  const std::optional<std::string> host = Host(path);
+  const std::optional<std::string> host = ResolvePath(path);
   struct stat info {};
   return host && stat(host->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool DeleteFile(std::string_view path) {
-  const std::optional<std::string> host = Host(path);
-  if (!host) return false;
+Result<void> DeleteFile(std::string_view path) {
+  const std::optional<std::string> host = ResolvePath(path);
+  if (!host) return SystemError(ENOENT);
   struct stat info {};
-  if (lstat(host->c_str(), &info) != 0) return false;
-  if (S_ISDIR(info.st_mode)) {
-    errno = EISDIR;
-    return false;
-  }
+  if (lstat(host->c_str(), &info) != 0) return LastSystemError();
+  if (S_ISDIR(info.st_mode)) return SystemError(EISDIR);
   // A read-only file must have its attribute cleared before it can go.
-  if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) {
-    errno = EACCES;
-    return false;
-  }
-  return unlink(host->c_str()) == 0;
+  if (S_ISREG(info.st_mode) && (info.st_mode & 0222) == 0) return SystemError(EACCES);
+  if (unlink(host->c_str()) != 0) return LastSystemError();
+  return Success();
 }
 
-bool MakeDirectory(std::string_view path) {
-  const std::optional<std::string> host = Host(path);
-  return host && mkdir(host->c_str(), 0777) == 0;
+Result<void> MakeDirectory(std::string_view path) {
+  const std::optional<std::string> host = ResolvePath(path);
+  if (!host) return SystemError(ENOENT);
+  if (mkdir(host->c_str(), 0777) != 0) return LastSystemError();
+  return Success();
 }
 
-bool RemoveDirectory(std::string_view path) {
-  const std::optional<std::string> host = Host(path);
-  return host && rmdir(host->c_str()) == 0;
+Result<void> RemoveDirectory(std::string_view path) {
+  const std::optional<std::string> host = ResolvePath(path);
+  if (!host) return SystemError(ENOENT);
+  if (rmdir(host->c_str()) != 0) return LastSystemError();
+  return Success();
 }
 
-bool RenameFile(std::string_view from, std::string_view to) {
-  const std::optional<std::string> source = Host(from);
-  const std::optional<std::string> target = Host(to);
+Result<void> RenameFile(std::string_view from, std::string_view to) {
+  const std::optional<std::string> source = ResolvePath(from);
+  const std::optional<std::string> target = ResolvePath(to);
+  if (!source || !target) return SystemError(ENOENT);
   // An existing target is never replaced, as on the original systems.
-  return source && target &&
-         renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0;
+  if (renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) != 0) {
+    return LastSystemError();
+  }
+  return Success();
 }
 
-std::optional<unsigned> GetAttributes(std::string_view path) {
-  const std::optional<std::string> host = Host(path);
+Result<unsigned> GetAttributes(std::string_view path) {
+  const std::optional<std::string> host = ResolvePath(path);
+  if (!host) return SystemError(ENOENT);
   struct stat info {};
-  if (!host || !StatFollowing(*host, info)) return std::nullopt;
+  if (!StatFollowing(*host, info)) return LastSystemError();
   return AttributesOf(info, LastName(*host));
 }
 
-bool SetReadOnly(std::string_view path, bool readOnly) {
-  const std::optional<std::string> host = Host(path);
+Result<void> SetReadOnly(std::string_view path, bool readOnly) {
+  const std::optional<std::string> host = ResolvePath(path);
+  if (!host) return SystemError(ENOENT);
   struct stat info {};
-  if (!host || stat(host->c_str(), &info) != 0) return false;
+  if (stat(host->c_str(), &info) != 0) return LastSystemError();
   const mode_t mode = readOnly ? (info.st_mode & ~mode_t{0222}) : (info.st_mode | S_IWUSR);
-  return chmod(host->c_str(), mode & 07777) == 0;
+  if (chmod(host->c_str(), mode & 07777) != 0) return LastSystemError();
+  return Success();
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
@@ -159,7 +157,8 @@ std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include) {
   const std::string names = parts.name + parts.extension;
   if (names.empty()) return found;
   const std::string where = parts.drive + parts.directory;
-  const std::optional<std::string> directory = where.empty() ? std::string(".") : Host(where);
+  const std::optional<std::string> directory =
+      where.empty() ? std::string(".") : ResolvePath(where);
   if (!directory) return found;
   DIR* listing = opendir(directory->c_str());
   if (listing == nullptr) return found;
@@ -182,16 +181,17 @@ std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include) {
   return found;
 }
 
-std::optional<DiskSpace> FreeSpace(int drive) {
+Result<DiskSpace> FreeSpace(int drive) {
   if (drive == 0) drive = CurrentDrive();
   // The drive's current directory decides which host file system is asked.
-  if (drive < 1 || drive > 26) return std::nullopt;
+  if (drive < 1 || drive > 26) return SystemError(ENODEV);
   const char letter[] = {static_cast<char>('A' + drive - 1), ':', '\0'};
   const std::optional<std::string> host = ResolvePath(letter);
+  if (!host) return SystemError(ENODEV);
   struct statvfs info {};
-  if (!host || statvfs(host->c_str(), &info) != 0) return std::nullopt;
+  if (statvfs(host->c_str(), &info) != 0) return LastSystemError();
   const std::uint64_t unitBytes = info.f_frsize != 0 ? info.f_frsize : info.f_bsize;
-  if (unitBytes == 0) return std::nullopt;
+  if (unitBytes == 0) return Failure("the file system reports no block size");
   DiskSpace space;
   // Units as the host counts them, in 512-byte sectors when they divide evenly.
   if (unitBytes % 512 == 0) {

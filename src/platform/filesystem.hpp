@@ -1,5 +1,6 @@
 #pragma once
-// File system services on paths in the product's form (see path.hpp).
+// File system services on paths in the product's form (see path.hpp). A
+// path on a drive that is not mapped fails with ENOENT.
 
 #include <cstdint>
 #include <optional>
@@ -7,16 +8,19 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/result.hpp"
+
 namespace vyr::platform {
 
 // True when the name exists at all: file, directory or anything else.
 bool Exists(std::string_view path);
 bool IsDirectory(std::string_view path);
-// Deletes a file (not a directory); false with errno set on failure.
-bool DeleteFile(std::string_view path);
-bool MakeDirectory(std::string_view path);
-bool RemoveDirectory(std::string_view path);
-bool RenameFile(std::string_view from, std::string_view to);
+// Deletes a file: not a directory (EISDIR), not a read-only file (EACCES).
+Result<void> DeleteFile(std::string_view path);
+Result<void> MakeDirectory(std::string_view path);
+Result<void> RemoveDirectory(std::string_view path);
+// Renames or moves; an existing target is never replaced (EEXIST).
+Result<void> RenameFile(std::string_view from, std::string_view to);
 
 // Attributes of the original file systems, mapped onto the host:
 // read-only = no write permission bit at all; hidden = the name begins with
@@ -27,9 +31,9 @@ enum Attribute : unsigned {
   kSystem = 0x04,
   kDirectory = 0x10,
 };
-std::optional<unsigned> GetAttributes(std::string_view path);
+Result<unsigned> GetAttributes(std::string_view path);
 // Sets or clears the read-only attribute (removes or restores the owner's write bit).
-bool SetReadOnly(std::string_view path, bool readOnly);
+Result<void> SetReadOnly(std::string_view path, bool readOnly);
 
 // One entry found by a wildcard search.
 struct FoundEntry {
@@ -49,13 +53,14 @@ std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include);
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 // Free space of a drive (1 = A:, 0 = the current drive), in the units the
-// original systems report; bytes free computed without overflow.
+// original systems report; bytes free computed without overflow. A drive
+// that is not mapped gives ENODEV.
 struct DiskSpace {
   std::uint64_t freeUnits = 0;
   std::uint64_t sectorsPerUnit = 0;
   std::uint64_t bytesPerSector = 0;
   std::uint64_t FreeBytes() const { return freeUnits * sectorsPerUnit * bytesPerSector; }
 };
-std::optional<DiskSpace> FreeSpace(int drive);
+Result<DiskSpace> FreeSpace(int drive);
 
 }  // namespace vyr::platform

@@ -171,25 +171,22 @@ bool SetCurrentDrive(int drive) {
   return true;
 }
 
-bool ChangeDirectory(std::string_view path) {
+Result<void> ChangeDirectory(std::string_view path) {
   const int drive = DriveOf(path);
   const std::optional<std::string> host = ResolvePath(path);
-  if (!host) {
-    errno = ENOENT;
-    return false;
-  }
+  if (!host) return SystemError(ENOENT);
   DriveState& drives = Drives();
-  if (drive <= 0 || drive == drives.current) return chdir(host->c_str()) == 0;
+  if (drive <= 0 || drive == drives.current) {
+    if (chdir(host->c_str()) != 0) return LastSystemError();
+    return Success();
+  }
   // A directory on another drive only becomes that drive's directory; the
   // process stays where it is until the drive is made current.
   char absolute[PATH_MAX];
-  if (realpath(host->c_str(), absolute) == nullptr) return false;
-  if (!IsHostDirectory(absolute)) {
-    errno = ENOTDIR;
-    return false;
-  }
+  if (realpath(host->c_str(), absolute) == nullptr) return LastSystemError();
+  if (!IsHostDirectory(absolute)) return SystemError(ENOTDIR);
   drives.remembered[drive] = absolute;
-  return true;
+  return Success();
 }
 
 std::string CurrentDirectory() {

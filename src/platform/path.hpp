@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.hpp"
+
 namespace vyr::platform {
 
 // The four parts of a path, as the product's path splitting gives them:
@@ -32,8 +34,8 @@ bool SetCurrentDrive(int drive);
 // Host directory of a drive, or nothing when the drive is not mapped.
 std::optional<std::string> DriveRoot(int drive);
 
-// Changes the current directory (path in the product's form); false on failure.
-bool ChangeDirectory(std::string_view path);
+// Changes the current directory (path in the product's form).
+Result<void> ChangeDirectory(std::string_view path);
 // The current directory in host form.
 std::string CurrentDirectory();
 

@@ -16,10 +16,11 @@ namespace vyr::platform {
 template <ByteRecord T>
 Result<void> ReadWholeRecord(File& file, T& record) {
   std::array<std::uint8_t, sizeof(T)> bytes{};
-  const std::size_t got = file.Read(bytes.data(), bytes.size());
-  if (got != bytes.size()) {
-    if (file.LastError() != 0) return SystemError(file.LastError());
-    return Failure(got == 0 ? "the file ends before the record" : "the file ends inside the record");
+  const Result<std::size_t> got = file.Read(bytes.data(), bytes.size());
+  if (!got) return got.error();
+  if (*got != bytes.size()) {
+    return Failure(*got == 0 ? "the file ends before the record"
+                             : "the file ends inside the record");
   }
   DecodeRecord(std::span<const std::uint8_t>(bytes), record);
   return Success();
@@ -28,10 +29,7 @@ Result<void> ReadWholeRecord(File& file, T& record) {
 template <ByteRecord T>
 Result<void> WriteWholeRecord(File& file, const T& record) {
   const auto bytes = EncodeRecord(record);
-  if (file.Write(bytes.data(), bytes.size()) != bytes.size()) {
-    return file.LastError() != 0 ? SystemError(file.LastError()) : Failure("the record could not be written whole");
-  }
-  return Success();
+  return file.Write(bytes.data(), bytes.size());
 }
 
 }  // namespace vyr::platform

@@ -24,19 +24,27 @@ struct Error {
 std::string ErrorText(int error);
 
 // An Error for an errno value, with the system's text.
-inline Error SystemError(int code) { return Error{code, ErrorText(code)}; }
+inline Error SystemError(int code) {
+  return Error{code, ErrorText(code)};
+}
 // An Error for the errno value the last failed system call left.
-inline Error LastSystemError() { return SystemError(errno); }
+inline Error LastSystemError() {
+  return SystemError(errno);
+}
 // A failure that is not the system's (damaged data, a refused value).
-inline Error Failure(std::string text) { return Error{0, std::move(text)}; }
+inline Error Failure(std::string text) {
+  return Error{0, std::move(text)};
+}
 
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
+  Result(T value)
+      : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: implicit on purpose
   Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
+  bool has_value() const { return ok(); }
   explicit operator bool() const { return ok(); }
 
   T& value() & { return std::get<0>(state_); }
@@ -53,6 +61,11 @@ class [[nodiscard]] Result {
     return ok() ? value() : static_cast<T>(std::forward<U>(fallback));
   }
 
+  // A result equals a value when it holds that value.
+  friend bool operator==(const Result& result, const T& expected) {
+    return result.ok() && result.value() == expected;
+  }
+
  private:
   std::variant<T, Error> state_;
 };
@@ -64,6 +77,7 @@ class [[nodiscard]] Result<void> {
   Result(Error error) : error_(std::move(error)), failed_(true) {}  // NOLINT: implicit on purpose
 
   bool ok() const { return !failed_; }
+  bool has_value() const { return ok(); }
   explicit operator bool() const { return ok(); }
   const Error& error() const { return error_; }
 
@@ -72,7 +86,9 @@ class [[nodiscard]] Result<void> {
   bool failed_ = false;
 };
 
-inline Result<void> Success() { return {}; }
+inline Result<void> Success() {
+  return {};
+}
 
 // The product's error line for a failed operation on a file:
 // "! Unable to open 'C:\VYR\CONFIG.VYR' - (No such file or directory)".

@@ -6,18 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/date_time.hpp"
+
 namespace vyr::platform {
 
 std::optional<std::string> GetEnvironment(std::string_view name);
 // The system's text for an errno value.
 std::string ErrorText(int error);
 
-// Local date and time of the system clock.
-struct DateTime {
-  int year = 1970, month = 1, day = 1;
-  int hour = 0, minute = 0, second = 0;
-  int dayOfWeek = 4;  // 0 = Sunday
-};
 DateTime Now();
 // Replaces the clock (tests); an empty function restores the system clock.
 void SetClockForTesting(std::function<DateTime()> clock);

@@ -102,7 +102,8 @@ TEST(PayloadDirectoryTest, ValidationAcceptsOnlyTheLayoutOfAWholeInstallerFile) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ValidatePayloadDirectory(FromBytes(c.slots), c.fileLength), c.reason);
+    const platform::Result<void> valid = ValidatePayloadDirectory(FromBytes(c.slots), c.fileLength);
+    EXPECT_EQ(valid ? std::nullopt : std::optional<std::string>(valid.error().text), c.reason);
   }
 }
 

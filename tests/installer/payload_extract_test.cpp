@@ -78,7 +78,7 @@ class ExtractPayloadTest : public PayloadTest {
   // Writes the installer bytes to a file and extracts it into installDir.
   ExtractResult Extract(const std::string& installer, const std::string& installDir = "C:\\I\\") {
     WriteBytes(At("SETUP.EXE"), installer);
-    std::optional<platform::File> file =
+    platform::Result<platform::File> file =
         platform::File::Open(At("SETUP.EXE"), "rb", platform::Share::DenyWrite);
     EXPECT_TRUE(file.has_value());
     if (!file) return {};
@@ -216,7 +216,7 @@ TEST_F(ExtractPayloadTest, UncreatableTargetsAreSkippedAndLaterFilesStayExact) {
   WriteBytes(At("I/RDONLY.TXT"), "read-only file");
   ASSERT_EQ(chmod(At("I/RDONLY.TXT").c_str(), 0444), 0);
   WriteBytes(At("I/INUSE.TXT"), "file in use");
-  std::optional<platform::File> holder =
+  platform::Result<platform::File> holder =
       platform::File::Open(At("I/INUSE.TXT"), "rb", platform::Share::DenyReadWrite);
   ASSERT_TRUE(holder.has_value());
   std::filesystem::create_directory(At("I/ADIR"));
@@ -349,7 +349,7 @@ TEST_F(ExtractPayloadTest, FailedWriteIsReportedAndThePartialFileRemoved) {
     signal(SIGXFSZ, SIG_IGN);
     const struct rlimit limit { 18000, 18000 };
     setrlimit(RLIMIT_FSIZE, &limit);
-    std::optional<platform::File> file =
+    platform::Result<platform::File> file =
         platform::File::Open(At("SETUP.EXE"), "rb", platform::Share::DenyWrite);
     if (!file) _exit(99);
     const ExtractResult result = ExtractPayload(*file, "C:\\I\\", console_);

@@ -98,7 +98,7 @@ TEST_F(PayloadPackerTest, InstallerOfTheSeparateWriterIsExtractedExactly) {
   }
   ASSERT_EQ(Python(arguments), 0) << ReadBytes(At("python.err"));
 
-  std::optional<platform::File> installer =
+  platform::Result<platform::File> installer =
       platform::File::Open(At("SETUP.EXE"), "rb", platform::Share::DenyWrite);
   ASSERT_TRUE(installer.has_value());
   console::HeadlessBackend backend;

@@ -18,12 +18,17 @@ using FileTest = testing::TempDirectoryTest;
 std::string ReadAll(File& file, std::size_t chunk) {
   std::string text;
   std::string piece(chunk, '\0');
-  while (const std::size_t count = file.Read(piece.data(), chunk)) text.append(piece, 0, count);
+  while (true) {
+    const Result<std::size_t> count = file.Read(piece.data(), chunk);
+    EXPECT_TRUE(count.ok());
+    if (!count || *count == 0) break;
+    text.append(piece, 0, *count);
+  }
   return text;
 }
 
 TEST_F(FileTest, TextModeWritesLineFeedsAsCarriageReturnLineFeed) {
-  std::optional<File> file = File::Open("OUT.TXT", "w+t", Share::DenyNone);
+  Result<File> file = File::Open("OUT.TXT", "w+t", Share::DenyNone);
   ASSERT_TRUE(file);
   EXPECT_TRUE(file->WriteText("one\ntwo\r\n\n"));
   EXPECT_EQ(file->Tell(), 13);
@@ -37,7 +42,7 @@ TEST_F(FileTest, TextModeWritesLineFeedsAsCarriageReturnLineFeed) {
 
 TEST_F(FileTest, TextModeReadsLinesWithBytePositions) {
   WriteBytes(At("IN.TXT"), "ab\r\ncd\re\r\n\r\nlast\r");
-  std::optional<File> file = File::Open("IN.TXT", "rt", Share::DenyNone);
+  Result<File> file = File::Open("IN.TXT", "rt", Share::DenyNone);
   ASSERT_TRUE(file);
   const std::pair<const char*, std::int64_t> lines[] = {
       {"ab\n", 4}, {"cd\re\n", 10}, {"\n", 12}, {"last\r", 17}};
@@ -56,7 +61,7 @@ TEST_F(FileTest, LineOfTheFullLengthComesInOneRead) {
   const std::string x(97, 'x');
   const std::string y(100, 'y');
   WriteBytes(At("VYR.DOC"), x + "\r\n" + y + "\r\nz");
-  std::optional<File> file = File::Open("vyr.doc", "rt", Share::DenyWrite);
+  Result<File> file = File::Open("vyr.doc", "rt", Share::DenyWrite);
   ASSERT_TRUE(file);
   const std::pair<std::string, std::int64_t> reads[] = {
       {x + "\n", 99}, {std::string(98, 'y'), 197}, {"yy\n", 201}, {"z", 202}};
@@ -80,7 +85,7 @@ TEST_F(FileTest, TextTranslationHoldsAcrossBufferBoundaries) {
   }
   WriteBytes(At("BIG.TXT"), bytes);
   for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{5000}}) {
-    std::optional<File> file = File::Open("BIG.TXT", "rt", Share::DenyNone);
+    Result<File> file = File::Open("BIG.TXT", "rt", Share::DenyNone);
     ASSERT_TRUE(file);
     EXPECT_EQ(ReadAll(*file, chunk), text) << chunk;
     EXPECT_EQ(file->Tell(), static_cast<std::int64_t>(bytes.size()));
@@ -91,16 +96,16 @@ TEST_F(FileTest, TextTranslationHoldsAcrossBufferBoundaries) {
     std::string pairs = prefix;
     for (int i = 0; i < 10000; ++i) pairs += "\r\n";
     WriteBytes(At("PAIRS.TXT"), pairs);
-    std::optional<File> file = File::Open("PAIRS.TXT", "rt", Share::DenyNone);
+    Result<File> file = File::Open("PAIRS.TXT", "rt", Share::DenyNone);
     ASSERT_TRUE(file);
     EXPECT_EQ(ReadAll(*file, 999), prefix + std::string(10000, '\n')) << prefix;
   }
 
-  std::optional<File> file = File::Open("COPY.TXT", "w+t", Share::DenyNone);
+  Result<File> file = File::Open("COPY.TXT", "w+t", Share::DenyNone);
   ASSERT_TRUE(file);
   for (std::size_t at = 0; at < text.size(); at += 333) {
     const std::string piece = text.substr(at, 333);
-    ASSERT_EQ(file->Write(piece.data(), piece.size()), piece.size());
+    ASSERT_TRUE(file->Write(piece.data(), piece.size()));
   }
   EXPECT_EQ(file->Tell(), static_cast<std::int64_t>(bytes.size()));
   ASSERT_TRUE(file->Close());
@@ -109,7 +114,7 @@ TEST_F(FileTest, TextTranslationHoldsAcrossBufferBoundaries) {
 
 TEST_F(FileTest, BinaryUpdateMixesReadsWritesAndSeeks) {
   WriteBytes(At("DATA.BIN"), "HELLO WORLD\r\n");
-  std::optional<File> file = File::Open("DATA.BIN", "r+b", Share::DenyWrite);
+  Result<File> file = File::Open("DATA.BIN", "r+b", Share::DenyWrite);
   ASSERT_TRUE(file);
   ASSERT_TRUE(file->Seek(6, SeekFrom::Start));
   EXPECT_TRUE(file->WriteText("THERE"));
@@ -125,8 +130,7 @@ TEST_F(FileTest, BinaryUpdateMixesReadsWritesAndSeeks) {
   EXPECT_EQ(file->Length(), 14);  // counts bytes still in the buffer
   EXPECT_TRUE(file->Truncate(4));
   EXPECT_EQ(file->Length(), 4);
-  EXPECT_FALSE(file->Seek(-1, SeekFrom::Start));
-  EXPECT_EQ(file->LastError(), EINVAL);
+  EXPECT_EQ(file->Seek(-1, SeekFrom::Start).error().code, EINVAL);
   EXPECT_TRUE(file->Close());
   EXPECT_FALSE(file->IsOpen());
   EXPECT_EQ(ReadBytes(At("DATA.BIN")), "HELL");
@@ -153,12 +157,10 @@ TEST_F(FileTest, OpenRefusesWhatItMustNot) {
       {"Z:\\REAL.TXT", "rb", false, ENOENT},
   };
   for (const Case& c : cases) {
-    int error = -1;
-    const std::optional<File> file =
-        File::Open(c.path, c.mode, {Share::DenyNone, c.noFollow}, &error);
+    const Result<File> file = File::Open(c.path, c.mode, {Share::DenyNone, c.noFollow});
     EXPECT_EQ(file.has_value(), c.error == 0) << c.path << " " << c.mode;
-    if (c.error != 0) {
-      EXPECT_EQ(error, c.error) << c.path << " " << c.mode;
+    if (c.error != 0 && !file) {
+      EXPECT_EQ(file.error().code, c.error) << c.path << " " << c.mode;
     }
   }
   EXPECT_FALSE(std::filesystem::exists(At("NOTHERE.TXT")));
@@ -170,13 +172,12 @@ TEST_F(FileTest, ReadOnlyHoldsEvenForThePrivilegedUser) {
   ASSERT_TRUE(SetReadOnly("locked.vyr", true));
   EXPECT_EQ(GetAttributes("LOCKED.VYR"), kReadOnly);
   for (const char* mode : {"r+b", "w+b", "w+t", "wb"}) {
-    int error = 0;
-    EXPECT_FALSE(File::Open("LOCKED.VYR", mode, Share::DenyNone, &error)) << mode;
-    EXPECT_EQ(error, EACCES) << mode;
+    const Result<File> file = File::Open("LOCKED.VYR", mode, Share::DenyNone);
+    ASSERT_FALSE(file) << mode;
+    EXPECT_EQ(file.error().code, EACCES) << mode;
   }
   EXPECT_TRUE(File::Open("LOCKED.VYR", "rb", Share::DenyNone));
-  EXPECT_FALSE(DeleteFile("LOCKED.VYR"));
-  EXPECT_EQ(errno, EACCES);
+  EXPECT_EQ(DeleteFile("LOCKED.VYR").error().code, EACCES);
   EXPECT_EQ(ReadBytes(At("LOCKED.VYR")), "keep");
 
   ASSERT_TRUE(SetReadOnly("LOCKED.VYR", false));
@@ -225,22 +226,21 @@ TEST_F(TimeStampTest, PackedStampIsLocalTimeBothWays) {
   };
   for (const Case& c : cases) {
     UseZone(c.zone);
-    std::optional<File> file = File::Open("STAMP.TXT", "w+b", Share::DenyReadWrite);
+    Result<File> file = File::Open("STAMP.TXT", "w+b", Share::DenyReadWrite);
     ASSERT_TRUE(file);
     EXPECT_TRUE(file->WriteText("pending bytes go out before the stamp"));
     ASSERT_TRUE(file->SetTimeStamp(c.stamp)) << c.zone;
     EXPECT_EQ(file->GetTimeStamp(), c.stamp) << c.zone;
     EXPECT_TRUE(file->Close());
     EXPECT_EQ(HostTime("STAMP.TXT"), c.host) << c.zone;
-    std::optional<File> reopened = File::Open("STAMP.TXT", "rb", Share::DenyNone);
+    Result<File> reopened = File::Open("STAMP.TXT", "rb", Share::DenyNone);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->GetTimeStamp(), c.stamp) << c.zone;
   }
-  std::optional<File> file = File::Open("STAMP.TXT", "r+b", Share::DenyNone);
+  Result<File> file = File::Open("STAMP.TXT", "r+b", Share::DenyNone);
   ASSERT_TRUE(file);
-  EXPECT_FALSE(file->SetTimeStamp({0x2000, 0}));  // month 0
-  EXPECT_FALSE(file->SetTimeStamp({0x225E, 0}));  // 30 February 1997
-  EXPECT_EQ(file->LastError(), EINVAL);
+  EXPECT_FALSE(file->SetTimeStamp({0x2000, 0}));                    // month 0
+  EXPECT_EQ(file->SetTimeStamp({0x225E, 0}).error().code, EINVAL);  // 30 February 1997
 }
 
 }  // namespace

@@ -107,8 +107,7 @@ TEST_F(FileSystemTest, FindFilesFiltersByAttribute) {
 
 TEST_F(FileSystemTest, NamesAreMadeRenamedAndRemoved) {
   EXPECT_TRUE(MakeDirectory("Vyr"));
-  EXPECT_FALSE(MakeDirectory("VYR"));
-  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(MakeDirectory("VYR").error().code, EEXIST);
   EXPECT_TRUE(Exists("vyr"));
   EXPECT_TRUE(IsDirectory("VYR\\"));
   WriteBytes(At("Vyr/Old.Txt"), "old");
@@ -118,17 +117,14 @@ TEST_F(FileSystemTest, NamesAreMadeRenamedAndRemoved) {
   EXPECT_FALSE(Exists("VYR\\NEW.TXT"));
   EXPECT_FALSE(Exists(""));
 
-  EXPECT_FALSE(RenameFile("VYR\\OLD.TXT", "vyr\\other.txt"));  // never replaces
-  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(RenameFile("VYR\\OLD.TXT", "vyr\\other.txt").error().code, EEXIST);  // never replaces
   EXPECT_TRUE(RenameFile("VYR\\OLD.TXT", "VYR\\New.Txt"));
   EXPECT_EQ(ReadBytes(At("Vyr/New.Txt")), "old");
   EXPECT_FALSE(RemoveDirectory("VYR"));  // not empty
-  EXPECT_FALSE(DeleteFile("VYR"));
-  EXPECT_EQ(errno, EISDIR);
+  EXPECT_EQ(DeleteFile("VYR").error().code, EISDIR);
   EXPECT_TRUE(DeleteFile("vyr\\new.txt"));
   EXPECT_TRUE(DeleteFile("VYR\\OTHER.TXT"));
-  EXPECT_FALSE(DeleteFile("VYR\\OTHER.TXT"));
-  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(DeleteFile("VYR\\OTHER.TXT").error().code, ENOENT);
   EXPECT_TRUE(RemoveDirectory("VYR"));
   EXPECT_FALSE(Exists("VYR"));
 }
@@ -136,7 +132,7 @@ TEST_F(FileSystemTest, NamesAreMadeRenamedAndRemoved) {
 TEST_F(FileSystemTest, FreeSpaceOfMappedDrives) {
   drives_.Set("C=/;D=" + root_);
   for (const int drive : {0, 3, 4}) {
-    const std::optional<DiskSpace> space = FreeSpace(drive);
+    const Result<DiskSpace> space = FreeSpace(drive);
     ASSERT_TRUE(space) << drive;
     EXPECT_GT(space->FreeBytes(), 0u) << drive;
   }

@@ -43,17 +43,16 @@ const SharingCase kSharingCases[] = {
 };
 
 // 0 opened, 1 refused with EACCES, 2 failed otherwise.
-int OutcomeOf(const std::optional<File>& file, int error) {
+int OutcomeOf(const Result<File>& file) {
   if (file) return 0;
-  return error == EACCES ? 1 : 2;
+  return file.error().code == EACCES ? 1 : 2;
 }
 
 int OpenInChild(const Access& access) {
   const pid_t child = fork();
   if (child == 0) {
-    int error = 0;
-    const std::optional<File> file = File::Open("SHARED.DAT", access.mode, access.share, &error);
-    _exit(OutcomeOf(file, error));
+    const Result<File> file = File::Open("SHARED.DAT", access.mode, access.share);
+    _exit(OutcomeOf(file));
   }
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
@@ -71,19 +70,17 @@ using SharingTest = testing::TempDirectoryTest;
 TEST_F(SharingTest, SecondOpenWithinTheProcess) {
   for (const SharingCase& c : kSharingCases) {
     WriteBytes(At("SHARED.DAT"), "ORIGINAL");
-    std::optional<File> first = File::Open("SHARED.DAT", c.first.mode, c.first.share);
+    Result<File> first = File::Open("SHARED.DAT", c.first.mode, c.first.share);
     ASSERT_TRUE(first) << Describe(c);
-    int error = 0;
-    const std::optional<File> second =
-        File::Open("shared.dat", c.second.mode, c.second.share, &error);
-    EXPECT_EQ(OutcomeOf(second, error), c.opens ? 0 : 1) << Describe(c);
+    const Result<File> second = File::Open("shared.dat", c.second.mode, c.second.share);
+    EXPECT_EQ(OutcomeOf(second), c.opens ? 0 : 1) << Describe(c);
   }
 }
 
 TEST_F(SharingTest, SecondOpenInAnotherProcess) {
   for (const SharingCase& c : kSharingCases) {
     WriteBytes(At("SHARED.DAT"), "ORIGINAL");
-    std::optional<File> first = File::Open("SHARED.DAT", c.first.mode, c.first.share);
+    Result<File> first = File::Open("SHARED.DAT", c.first.mode, c.first.share);
     ASSERT_TRUE(first) << Describe(c);
     EXPECT_EQ(OpenInChild(c.second), c.opens ? 0 : 1) << Describe(c);
   }
@@ -91,21 +88,18 @@ TEST_F(SharingTest, SecondOpenInAnotherProcess) {
 
 TEST_F(SharingTest, RefusedCreateLeavesTheFileAlone) {
   WriteBytes(At("SHARED.DAT"), "ORIGINAL");
-  std::optional<File> reader = File::Open("SHARED.DAT", "rb", Share::DenyWrite);
+  Result<File> reader = File::Open("SHARED.DAT", "rb", Share::DenyWrite);
   ASSERT_TRUE(reader);
-  int error = 0;
-  EXPECT_FALSE(File::Open("SHARED.DAT", "w+b", Share::DenyNone, &error));
-  EXPECT_EQ(error, EACCES);
+  EXPECT_EQ(OutcomeOf(File::Open("SHARED.DAT", "w+b", Share::DenyNone)), 1);
   EXPECT_EQ(OpenInChild({"w+t", Share::DenyNone}), 1);
   EXPECT_EQ(ReadBytes(At("SHARED.DAT")), "ORIGINAL");
 }
 
 TEST_F(SharingTest, SharingLastsUntilTheClose) {
   WriteBytes(At("SHARED.DAT"), "ORIGINAL");
-  std::optional<File> holder = File::Open("SHARED.DAT", "r+b", Share::DenyReadWrite);
+  Result<File> holder = File::Open("SHARED.DAT", "r+b", Share::DenyReadWrite);
   ASSERT_TRUE(holder);
   File moved = std::move(*holder);  // the sharing moves with the open
-  holder.reset();
   EXPECT_FALSE(File::Open("SHARED.DAT", "rb", Share::DenyNone));
   EXPECT_EQ(OpenInChild({"rb", Share::DenyNone}), 1);
   EXPECT_TRUE(moved.Close());

@@ -55,9 +55,8 @@ int main(int argc, char** argv) {
   }
   const std::string output = operands.front();
   const std::vector<std::string> files(operands.begin() + 1, operands.end());
-  if (const std::optional<std::string> failed =
-          vyr::installer::PackInstaller(output, *program, files)) {
-    std::fprintf(stderr, "vyrpack: %s\n", failed->c_str());
+  if (const auto packed = vyr::installer::PackInstaller(output, *program, files); !packed) {
+    std::fprintf(stderr, "vyrpack: %s\n", packed.error().text.c_str());
     return 1;
   }
   return 0;
