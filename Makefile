@@ -6,7 +6,7 @@
 PRESET ?= $(if $(CI),ci,default)
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test debug test-debug test-asan check-deps clean
+.PHONY: all build run test bench debug test-debug test-asan check-deps clean
 
 all: build
 
@@ -22,6 +22,10 @@ run: build
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# Timings of the installer against cp and a static curses program (bench/).
+bench: build
+	@python3 bench/run_bench.py --build-dir build
 
 # Unoptimised, with debug information and nothing stripped, for a debugger.
 debug: check-deps

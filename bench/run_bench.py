@@ -1,0 +1,323 @@
+#!/usr/bin/env python3
+"""Whole-process timings of the installer against plain baselines.
+
+Three comparisons, each as interleaved pairs (installer run, baseline run,
+the order alternating from pair to pair) with the median of each side:
+
+  large payload   one large file: the real installer in an 80 x 25
+                  pseudo-terminal, from Enter at the directory prompt to
+                  "Installed:" on the screen, against `cp` of the same file
+                  into a fresh directory (the whole cp process);
+  sample payload  the demo installer's files, the same way against `cp` of
+                  the same files;
+  first paint     from starting the installer to its welcome box on the
+                  screen, against starting a static curses program that
+                  paints one full screen (bench/first_paint_baseline.cpp).
+
+Peak memory (maximum resident set) of the installer is taken from the
+large and the sample runs. Prints a Markdown table; `make bench` runs it.
+"""
+
+import argparse
+import fcntl
+import os
+import platform
+import select
+import shutil
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+DIRECTORY_SIZE = 630
+ENTRY_SIZE = 21
+ENTRY_COUNT = 30
+
+# Words the screens show, without blanks: the curses library may move the
+# cursor over a blank instead of writing it.
+WELCOME_SHOWN = b"continue"
+PROMPT_SHOWN = b"into:"
+TOTALS_SHOWN = b"Installed:"
+FOLDER_QUESTION_SHOWN = b"(Y/n)"
+BASELINE_SHOWN = b"continue"
+
+TIMEOUT = 120.0
+
+
+class PseudoTerminalProgram:
+    """A program on its own 80 x 25 pseudo-terminal, as its controlling
+    terminal; all it writes is drained and kept, so it never blocks."""
+
+    def __init__(self, argv, env):
+        master, slave = os.openpty()
+        fcntl.ioctl(master, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        slave_name = os.ttyname(slave)
+        # The program opens the terminal itself after setsid(), which makes
+        # it the controlling terminal; spawning is a vfork, so the time to
+        # start is the program's, not this script's.
+        actions = [(os.POSIX_SPAWN_OPEN, 0, slave_name, os.O_RDWR, 0),
+                   (os.POSIX_SPAWN_DUP2, 0, 1),
+                   (os.POSIX_SPAWN_DUP2, 0, 2)]
+        self.started = time.perf_counter()
+        self.pid = os.posix_spawn(argv[0], argv, env, file_actions=actions, setsid=True)
+        os.close(slave)
+        self.master = master
+        self.output = bytearray()
+        self.searched = 0
+        self.arrived = self.started
+        self.status = None
+        self.rusage = None
+
+    def _read_some(self, timeout):
+        ready, _, _ = select.select([self.master], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.master, 1 << 16)
+        except OSError:  # the program has closed the terminal
+            data = b""
+        if not data:
+            return None
+        self.output += data
+        return True
+
+    def wait_for(self, text):
+        """Time at which text first arrived (perf_counter)."""
+        deadline = time.perf_counter() + TIMEOUT
+        while True:
+            found = self.output.find(text, max(0, self.searched - len(text)))
+            if found >= 0:
+                self.searched = found + len(text)
+                return self.arrived
+            self.searched = len(self.output)
+            remaining = deadline - time.perf_counter()
+            if remaining <= 0:
+                raise TimeoutError(f"{text!r} not shown; last output: {bytes(self.output[-400:])!r}")
+            got = self._read_some(remaining)
+            self.arrived = time.perf_counter()
+            if got is None:
+                raise RuntimeError(f"program ended before showing {text!r}")
+
+    def drain_until_quiet(self, quiet):
+        """Reads until nothing has come for `quiet` seconds."""
+        while self._read_some(quiet):
+            pass
+        self.searched = len(self.output)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def finish(self):
+        """Waits for the program to end, still draining its output."""
+        deadline = time.perf_counter() + TIMEOUT
+        while time.perf_counter() < deadline:
+            pid, status, rusage = os.wait4(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.status, self.rusage = status, rusage
+                break
+            if self._read_some(0.01) is None:
+                _, self.status, self.rusage = os.wait4(self.pid, 0)
+                break
+        else:
+            os.kill(self.pid, 9)
+            os.wait4(self.pid, 0)
+            raise TimeoutError("program did not end")
+        os.close(self.master)
+        if os.waitstatus_to_exitcode(self.status) != 0:
+            raise RuntimeError(f"program ended with status {self.status}")
+
+
+def spawn_env(base_env):
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": base_env["HOME"],
+           "TERM": os.environ.get("BENCH_TERM", "xterm-256color"),
+           "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
+    return env
+
+
+def stored_names(installer):
+    with open(installer, "rb") as f:
+        f.seek(-DIRECTORY_SIZE, os.SEEK_END)
+        table = f.read(DIRECTORY_SIZE)
+    names = []
+    for i in range(ENTRY_COUNT):
+        entry = table[i * ENTRY_SIZE:(i + 1) * ENTRY_SIZE]
+        if entry[0] == 0:
+            break
+        names.append(entry[:13].split(b"\0", 1)[0].decode("ascii"))
+    return names
+
+
+class Bench:
+    def __init__(self, args):
+        self.args = args
+        self.bin = os.path.join(args.build_dir, "bin")
+        self.work = tempfile.mkdtemp(prefix="vyr-bench-", dir=args.work_dir)
+        self.home = os.path.join(self.work, "home")
+        os.mkdir(self.home)
+        self.env = spawn_env({"HOME": self.home})
+        self.counter = 0
+
+    def close(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def fresh_directory(self):
+        self.counter += 1
+        path = os.path.join(self.work, f"vb{self.counter:04d}")
+        os.mkdir(path)
+        return path
+
+    def installer_run(self, installer):
+        """(seconds from Enter to "Installed:", peak memory in KiB)."""
+        target = self.fresh_directory()
+        program = PseudoTerminalProgram([installer], self.env)
+        program.wait_for(WELCOME_SHOWN)
+        program.send(b"x")
+        program.wait_for(PROMPT_SHOWN)
+        program.send(target.encode())
+        # The editor echoes each key with its own screen update.
+        program.drain_until_quiet(0.1)
+        entered = time.perf_counter()
+        program.send(b"\r")
+        shown = program.wait_for(TOTALS_SHOWN)
+        program.send(b"x")
+        program.wait_for(FOLDER_QUESTION_SHOWN)
+        program.send(b"n")
+        program.finish()
+        shutil.rmtree(target)
+        return shown - entered, program.rusage.ru_maxrss
+
+    def cp_run(self, files):
+        target = self.fresh_directory()
+        started = time.perf_counter()
+        pid = os.posix_spawn("/bin/cp", ["cp", *files, target], self.env)
+        _, status, _ = os.wait4(pid, 0)
+        ended = time.perf_counter()
+        if os.waitstatus_to_exitcode(status) != 0:
+            raise RuntimeError("cp failed")
+        shutil.rmtree(target)
+        return ended - started
+
+    def first_paint_run(self, argv, shown, key):
+        program = PseudoTerminalProgram(argv, self.env)
+        painted = program.wait_for(shown)
+        program.send(key)
+        program.finish()
+        return painted - program.started
+
+    def pairs(self, runs, first, second, settle=None):
+        """Interleaved: first, second, then second, first, ...; a warm-up pair is not counted."""
+        a, b = [], []
+        for i in range(runs + 1):
+            order = [(first, a), (second, b)] if i % 2 == 0 else [(second, b), (first, a)]
+            for run, results in order:
+                value = run()
+                if i > 0:
+                    results.append(value)
+                if settle:
+                    settle()
+        return a, b
+
+    def payload_comparison(self, installer, files, runs, settle=None):
+        inst, cp = self.pairs(runs, lambda: self.installer_run(installer),
+                              lambda: self.cp_run(files), settle)
+        return ([t for t, _ in inst], [m for _, m in inst], cp)
+
+
+def make_large_payload(bench, mebibytes):
+    source = os.path.join(bench.work, "source")
+    os.mkdir(source)
+    big = os.path.join(source, "LARGE.BIN")
+    block = os.urandom(1 << 20)
+    with open(big, "wb") as f:
+        for i in range(mebibytes):
+            # Every mebibyte different, so nothing can be shared.
+            f.write(bytes([i & 0xFF]) + block[1:])
+    installer = os.path.join(bench.work, "large-installer")
+    subprocess.run([os.path.join(bench.bin, "vyrpack"), "--program",
+                    os.path.join(bench.bin, "vyrinst-program"), installer, big], check=True)
+    return installer, [big]
+
+
+def settle_writes():
+    # Written data go to the disk between runs, not during the next one.
+    os.sync()
+
+
+def fmt_seconds(value):
+    return f"{value * 1000:.1f} ms" if value < 1 else f"{value:.3f} s"
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--build-dir", default="build")
+    parser.add_argument("--work-dir", default=None,
+                        help="where payloads and targets are written (default: the temp dir)")
+    parser.add_argument("--large-mib", type=int, default=256)
+    parser.add_argument("--large-runs", type=int, default=5)
+    parser.add_argument("--sample-runs", type=int, default=21)
+    parser.add_argument("--paint-runs", type=int, default=21)
+    args = parser.parse_args()
+
+    bench = Bench(args)
+    try:
+        rows = []
+        installer, files = make_large_payload(bench, args.large_mib)
+        large_t, large_mem, large_cp = bench.payload_comparison(installer, files,
+                                                                args.large_runs, settle_writes)
+        li, lc = statistics.median(large_t), statistics.median(large_cp)
+        rows.append((f"one {args.large_mib} MiB file: Enter to \"Installed:\"", fmt_seconds(li),
+                     f"`cp` {fmt_seconds(lc)}", f"{lc / li:.2f} of `cp`'s speed", ">= 0.90"))
+
+        sample = os.path.join(bench.bin, "vyrinst")
+        payload_dir = os.path.join(args.build_dir, "payload")
+        names = stored_names(sample)
+        sample_files = [os.path.join(payload_dir, n) for n in names]
+        total = sum(os.path.getsize(f) for f in sample_files)
+        sample_t, sample_mem, sample_cp = bench.payload_comparison(sample, sample_files,
+                                                                   args.sample_runs)
+        si, sc = statistics.median(sample_t), statistics.median(sample_cp)
+        rows.append((f"sample payload, {len(names)} files, {total / 1e6:.1f} MB: Enter to "
+                     "\"Installed:\"", fmt_seconds(si), f"`cp` {fmt_seconds(sc)}",
+                     f"{si / sc:.2f} x `cp`'s time", "<= 1.5"))
+
+        baseline = os.path.join(args.build_dir, "bench", "first_paint_baseline")
+        paint_i, paint_b = bench.pairs(
+            args.paint_runs,
+            lambda: bench.first_paint_run([sample], WELCOME_SHOWN, b"\x1b"),
+            lambda: bench.first_paint_run([baseline], BASELINE_SHOWN, b"x"))
+        pi, pb = statistics.median(paint_i), statistics.median(paint_b)
+        rows.append(("start to the welcome box", fmt_seconds(pi),
+                     f"static curses paint {fmt_seconds(pb)}",
+                     f"{pi / pb:.2f} x the static paint", "<= 1.2"))
+
+        mem_large, mem_sample = statistics.median(large_mem), statistics.median(sample_mem)
+        rows.append((f"peak memory, {args.large_mib} MiB file / sample payload",
+                     f"{mem_large / 1024:.1f} MiB", f"{mem_sample / 1024:.1f} MiB",
+                     f"{mem_large / mem_sample:.2f} x", "flat"))
+
+        print(f"Machine: {os.cpu_count()} cores, Linux {platform.release()}; "
+              f"files in {bench.work} ({filesystem_of(bench.work)}); "
+              f"medians of {args.large_runs}, {args.sample_runs} and {args.paint_runs} "
+              "interleaved pairs after one warm-up pair")
+        print()
+        header = ("measurement", "installer", "baseline", "ratio", "goal")
+        widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+        for row in [header, tuple("-" * w for w in widths)] + rows:
+            print("| " + " | ".join(str(c).ljust(w) for c, w in zip(row, widths)) + " |")
+    finally:
+        bench.close()
+
+
+def filesystem_of(path):
+    try:
+        out = subprocess.run(["stat", "-f", "-c", "%T", path], capture_output=True, text=True)
+        return out.stdout.strip()
+    except OSError:
+        return "unknown"
+
+
+if __name__ == "__main__":
+    sys.exit(main())
