@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 #include "platform/path.hpp"
 
@@ -45,37 +46,41 @@ bool StatFollowing(const std::string& host, struct stat& info) {
   return stat(host.c_str(), &info) == 0 || lstat(host.c_str(), &info) == 0;
 }
 
-// The pattern's rest holds nothing but wildcards.
-bool OnlyWildcards(std::string_view pattern) {
-  return pattern.find_first_not_of("*?") == std::string_view::npos;
-}
-
+// Whether the pattern matches the name, in time and space bounded by the
+// product of their lengths: row[j] tells whether the pattern from
+// position i on matches the name from position j on, computed for i from
+// the pattern's end back to its start, so that no suffix pair is ever
+// tried twice (a backtracking match takes exponential time on patterns
+// such as *A*A*A*B).
 bool Match(std::string_view pattern, std::string_view name) {
-  while (!pattern.empty()) {
-    const char p = pattern.front();
-    if (p == '*') {
-      while (!pattern.empty() && pattern.front() == '*') pattern.remove_prefix(1);
-      if (pattern.empty()) return true;
-      for (std::size_t skip = 0; skip <= name.size(); ++skip) {
-        if (Match(pattern, name.substr(skip))) return true;
+  const std::size_t n = name.size();
+  std::vector<char> next(n + 1, 0);  // row i + 1
+  std::vector<char> row(n + 1, 0);   // row i
+  next[n] = 1;                       // the empty pattern matches only the empty rest
+  bool onlyWildcardsAfter = true;    // pattern[i + 1 ...] holds nothing but '*' and '?'
+  for (std::size_t i = pattern.size(); i-- > 0;) {
+    const char p = pattern[i];
+    for (std::size_t j = n + 1; j-- > 0;) {
+      const bool atEnd = j == n;
+      bool matches = false;
+      if (p == '*') {
+        matches = next[j] != 0 || (!atEnd && row[j + 1] != 0);
+      } else if (p == '?') {
+        // '?' may also stand for nothing at the end of a name or before a
+        // dot, so FILE????.TXT finds FILE.TXT.
+        matches = ((atEnd || name[j] == '.') && next[j] != 0) || (!atEnd && next[j + 1] != 0);
+      } else if (p == '.' && atEnd) {
+        // A name without extension matches "NAME.*" and so "*.*".
+        matches = onlyWildcardsAfter;
+      } else {
+        matches = !atEnd && Fold(p) == Fold(name[j]) && next[j + 1] != 0;
       }
-      return false;
+      row[j] = matches ? 1 : 0;
     }
-    if (p == '?') {
-      // '?' may also stand for nothing at the end of a name or before a dot,
-      // so FILE????.TXT finds FILE.TXT.
-      if ((name.empty() || name.front() == '.') && Match(pattern.substr(1), name)) return true;
-      if (name.empty()) return false;
-    } else if (p == '.' && name.empty()) {
-      // A name without extension matches "NAME.*" and so "*.*".
-      return OnlyWildcards(pattern.substr(1));
-    } else if (name.empty() || Fold(p) != Fold(name.front())) {
-      return false;
-    }
-    pattern.remove_prefix(1);
-    name.remove_prefix(1);
+    std::swap(row, next);
+    onlyWildcardsAfter = onlyWildcardsAfter && (p == '*' || p == '?');
   }
-  return name.empty();
+  return next[0] != 0;
 }
 
 }  // namespace

@@ -51,6 +51,32 @@ TEST(WildcardMatchTest, HasTheMeaningOfTheOriginalSystems) {
   }
 }
 
+// Patterns that make a backtracking match try every way of spreading the
+// stars or the empty '?'s over the name; each must be decided at once.
+TEST(WildcardMatchTest, TakesTimeBoundedByPatternTimesName) {
+  const std::string manyA(300, 'A');
+  const std::string questions(32, '?');
+  struct Case {
+    std::string pattern;
+    std::string name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*A*A*A*A*A*A*A*A*B", manyA, false},
+      {"*A*A*A*A*A*A*A*A*B", manyA + "B", true},
+      {"*a*a*a*a*a*a*a*a*a*a*a*a*.*B", manyA + ".A", false},
+      {questions, std::string(33, 'x'), false},
+      {questions, std::string(32, 'x'), true},
+      {questions, "SHORT", true},
+      {questions + "." + questions, std::string(20, 'x') + "." + std::string(33, 'y'), false},
+      {"*?*?*?*?*?*?*?*?*?*?*?*?X", std::string(200, 'a'), false},
+      {std::string(60, '*') + "Z", std::string(400, 'z') + "Y", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.matches) << c.pattern;
+  }
+}
+
 TEST_F(FileSystemTest, FindFilesFiltersByAttribute) {
   std::filesystem::create_directory(At("Area"));
   WriteBytes(At("Area/A.TXT"), "12345");

@@ -3,10 +3,13 @@
 // outcome through its exit code).
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <vector>
 
 #include "platform/file.hpp"
 #include "platform/temp_directory.hpp"
@@ -105,6 +108,57 @@ TEST_F(SharingTest, SharingLastsUntilTheClose) {
   EXPECT_TRUE(moved.Close());
   EXPECT_TRUE(File::Open("SHARED.DAT", "rb", Share::DenyNone));
   EXPECT_EQ(OpenInChild({"r+b", Share::DenyReadWrite}), 0);
+}
+
+// Several processes race to open one file denying everybody else, again and
+// again. Each open that succeeds counts itself in shared memory while it
+// holds the file: the count must never exceed one. Sharing is race-safe
+// only because every open takes its own locks before it looks for others'.
+TEST_F(SharingTest, RacingProcessesNeverHoldADenyAllOpenTogether) {
+  WriteBytes(At("SHARED.DAT"), "ORIGINAL");
+  struct Shared {
+    std::atomic<int> holders;
+    std::atomic<int> mostHolders;
+    std::atomic<int> opened;
+    std::atomic<int> go;
+  };
+  void* memory =
+      mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  auto* shared = new (memory) Shared{};
+  constexpr int kProcesses = 8;
+  constexpr int kRounds = 3000;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      while (shared->go.load() == 0) {
+      }
+      for (int round = 0; round < kRounds; ++round) {
+        std::optional<File> file =
+            File::Open("SHARED.DAT", (round + p) % 2 == 0 ? "rb" : "r+b", Share::DenyReadWrite);
+        if (!file) continue;
+        const int now = shared->holders.fetch_add(1) + 1;
+        int most = shared->mostHolders.load();
+        while (now > most && !shared->mostHolders.compare_exchange_weak(most, now)) {
+        }
+        shared->opened.fetch_add(1);
+        shared->holders.fetch_sub(1);
+      }
+      _exit(0);
+    }
+    children.push_back(child);
+  }
+  shared->go.store(1);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(shared->mostHolders.load(), 1);
+  EXPECT_GT(shared->opened.load(), 0);
+  munmap(memory, sizeof(Shared));
 }
 
 }  // namespace
