@@ -60,6 +60,12 @@ function(vyr_library name)
   vyr_target_options(${name})
 endfunction()
 
+# What a test prints when it skipped itself, so that CTest reports it as
+# skipped and not as passed: GoogleTest's "[  SKIPPED ]" line, and the
+# "OK (skipped=N)" summary of Python's unittest.
+set(VYR_GTEST_SKIPPED "\\[  SKIPPED \\]")
+set(VYR_UNITTEST_SKIPPED "OK \\(skipped=")
+
 # A GoogleTest executable registered with CTest.
 function(vyr_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
@@ -68,7 +74,8 @@ function(vyr_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   vyr_target_options(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30
+                       PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION ${VYR_GTEST_SKIPPED})
 endfunction()
 
 # A program that users run (the installer program, vyrpack, vyrutil): in an

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "installer/payload_directory.hpp"
+#include "platform/fatal_signals.hpp"
 #include "platform/result.hpp"
 
 namespace vyr::installer {
@@ -69,16 +70,30 @@ struct Source {
   std::string name;
   Descriptor fd;
   std::uint64_t size = 0;
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  bool IsFile(const struct stat& info) const {
+    return fd.Get() >= 0 && info.st_dev == device && info.st_ino == inode;
+  }
 };
 
+// Opens a file to store. Its type is looked at before the open, and the
+// open itself does not wait, so that a FIFO or a device named by mistake is
+// refused at once instead of blocking on its first reader or writer.
 platform::Result<void> OpenSource(const std::string& path, Source& source) {
   source.path = path;
-  source.fd = Descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat named {};
+  if (stat(path.c_str(), &named) != 0) return SystemError(path);
+  if (!S_ISREG(named.st_mode)) return platform::Failure(path + ": not a regular file");
+  source.fd = Descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (source.fd.Get() < 0) return SystemError(path);
   struct stat info {};
   if (fstat(source.fd.Get(), &info) != 0) return SystemError(path);
   if (!S_ISREG(info.st_mode)) return platform::Failure(path + ": not a regular file");
   source.size = static_cast<std::uint64_t>(info.st_size);
+  source.device = info.st_dev;
+  source.inode = info.st_ino;
   return platform::Success();
 }
 
@@ -124,6 +139,28 @@ platform::Result<void> CopySource(const Source& source, int to, const std::strin
   return platform::Success();
 }
 
+// Whether a file is an installer: a regular file whose last bytes hold a
+// file directory that describes it.
+bool IsInstaller(const std::string& path) {
+  Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat info {};
+  if (fd.Get() < 0 || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const auto length = static_cast<std::uint64_t>(info.st_size);
+  if (length < kPayloadDirectorySize) return false;
+  std::array<std::uint8_t, kPayloadDirectorySize> bytes{};
+  const ssize_t count = pread(fd.Get(), bytes.data(), bytes.size(),
+                              static_cast<off_t>(length - kPayloadDirectorySize));
+  if (count != static_cast<ssize_t>(bytes.size())) return false;
+  return !ValidatePayloadDirectory(DecodePayloadDirectory(bytes), length).has_value();
+}
+
+// Every reason found, one line each, as one failure.
+platform::Error Problems(const std::vector<std::string>& problems) {
+  std::string text;
+  for (const std::string& problem : problems) text += (text.empty() ? "" : "\n") + problem;
+  return platform::Failure(std::move(text));
+}
+
 platform::Result<void> WriteInstaller(int fd, const Source& program,
                                       const std::vector<Source>& sources,
                                       const PayloadDirectory& directory,
@@ -162,34 +199,65 @@ std::optional<std::string> StoredName(std::string_view hostPath) {
 
 platform::Result<void> PackInstaller(const std::string& output, const std::string& programImage,
                                      const std::vector<std::string>& files) {
+  // Every problem of the inputs is found before any is reported, so that
+  // one run shows all there is to mend.
+  std::vector<std::string> problems;
   if (files.size() > kPayloadEntryCount) {
-    return platform::Failure(std::to_string(files.size()) +
-                             " files given; an installer holds at most " +
-                             std::to_string(kPayloadEntryCount));
+    problems.push_back(std::to_string(files.size()) + " files given; an installer holds at most " +
+                       std::to_string(kPayloadEntryCount));
   }
   // Stored name and path of each file, in the order they are stored.
   std::vector<std::pair<std::string, std::string>> named;
   for (const std::string& file : files) {
     std::optional<std::string> name = StoredName(file);
-    if (!name) return platform::Failure(file + ": not an 8.3 file name");
+    if (!name) {
+      problems.push_back(file + ": not an 8.3 file name");
+      continue;
+    }
     named.emplace_back(std::move(*name), file);
   }
   std::sort(named.begin(), named.end());
-  std::vector<Source> sources(named.size());
+  std::vector<Source> sources;
   for (std::size_t i = 0; i < named.size(); ++i) {
     if (i > 0 && named[i].first == named[i - 1].first) {
-      return platform::Failure(named[i - 1].second + " and " + named[i].second +
-                               " are both stored as " + named[i].first);
+      problems.push_back(named[i - 1].second + " and " + named[i].second + " are both stored as " +
+                         named[i].first);
+      continue;
     }
-    sources[i].name = named[i].first;
-    if (auto done = OpenSource(named[i].second, sources[i]); !done) return done;
-    if (sources[i].size > kLargestField) {
-      return platform::Failure(named[i].second + ": too large to store (4 GiB or more)");
+    Source& source = sources.emplace_back();
+    source.name = named[i].first;
+    if (auto opened = OpenSource(named[i].second, source); !opened) {
+      problems.push_back(opened.error().text);
+    } else if (source.size > kLargestField) {
+      problems.push_back(named[i].second + ": too large to store (4 GiB or more)");
     }
   }
 
   Source program;
-  if (auto done = OpenSource(programImage, program); !done) return done;
+  if (auto opened = OpenSource(programImage, program); !opened) {
+    problems.push_back(opened.error().text);
+  }
+
+  // The output replaces whatever it names once it is whole: never one of
+  // the files it is made from, and nothing but an earlier installer (a
+  // forgotten OUTPUT, as in "vyrpack *.TXT", would make the first file it).
+  struct stat existing {};
+  if (stat(output.c_str(), &existing) == 0) {
+    bool isInput = program.IsFile(existing);
+    if (isInput) problems.push_back(output + ": is the program image; give another OUTPUT");
+    for (const Source& source : sources) {
+      if (source.IsFile(existing)) {
+        isInput = true;
+        problems.push_back(output + ": is one of the files to store; give another OUTPUT");
+      }
+    }
+    if (!isInput && !IsInstaller(output)) {
+      problems.push_back(output +
+                         ": exists and is not an installer, so it is not replaced (OUTPUT comes "
+                         "first)");
+    }
+  }
+  if (!problems.empty()) return Problems(problems);
 
   PayloadDirectory directory;
   std::uint64_t offset = program.size;
@@ -205,7 +273,15 @@ platform::Result<void> PackInstaller(const std::string& output, const std::strin
   }
 
   std::string temporary = output + ".XXXXXX";
-  Descriptor fd(mkstemp(temporary.data()));
+  Descriptor fd;
+  // A signal that ends the packing takes the half-built file with it, from
+  // the moment the file exists.
+  std::optional<platform::RemoveOnFatalSignal> removeOnSignal;
+  {
+    const platform::HeldSignals held;
+    fd = Descriptor(mkstemp(temporary.data()));
+    if (fd.Get() >= 0) removeOnSignal.emplace(temporary);
+  }
   if (fd.Get() < 0) return SystemError(output);
   platform::Result<void> written = WriteInstaller(fd.Get(), program, sources, directory, output);
   if (written && !fd.Reset()) written = SystemError(output);

@@ -19,12 +19,16 @@ std::optional<std::string> StoredName(std::string_view hostPath);
 
 // Writes a complete installer to output. Refuses, before output is touched,
 // more than 30 files, names that are not 8.3 or that repeat once upper-cased,
-// anything but regular files, files over 4 GiB and data that would start
-// beyond 4 GiB. The file is built under a temporary name beside output and
-// renamed into place when whole, so a failure never leaves a partial output
-// (an output that existed before stays as it was). It gets the permissions
-// of a new program (0777 less the umask). On failure the Error's text is
-// the reason as one line.
+// anything but regular files (a FIFO or device is refused without waiting on
+// it), files over 4 GiB, data that would start beyond 4 GiB, and an output
+// that is the program image, one of the files, or an existing file that is
+// not an installer. The file is built under a temporary name beside output
+// and renamed into place when whole, so a failure never leaves a partial
+// output (an output that existed before stays as it was), and neither does
+// a signal that ends the program once its handlers are installed
+// (platform/fatal_signals.hpp). It gets the permissions of a new program
+// (0777 less the umask). On failure the Error's text holds every reason
+// found, one line each.
 platform::Result<void> PackInstaller(const std::string& output, const std::string& programImage,
                                      const std::vector<std::string>& files);
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fatal_signals.hpp"
 #include "platform/path.hpp"
 
 namespace vyr::platform {
@@ -109,6 +110,7 @@ int RunAndWait(const std::vector<std::string>& arguments) {
     sigaction(SIGINT, &oldInterrupt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
     sigprocmask(SIG_SETMASK, &oldMask, nullptr);
+    ResetSignalsForChild();
     close(report[0]);
     execvp(argv[0], argv.data());
     const int error = errno;

@@ -4,7 +4,13 @@
 #include "installer/payload_packer.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
 
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
@@ -16,6 +22,11 @@ namespace vyr::installer {
 namespace {
 
 using namespace testing;
+
+// Printed after everything else when the files hold no desktop-folder script.
+const std::string kNoScriptWarning =
+    "vyrpack: warning: INSTALL2.CMD is not among the files; the installer's desktop-folder step "
+    "will find no script to run\n";
 
 class PayloadPackerTest : public PayloadTest {
  protected:
@@ -57,6 +68,7 @@ TEST_F(PayloadPackerTest, InstallerIsReadBackByTheSeparateReader) {
                      At("src/docs/Install2.cmd"), At("src/empty"), At("src/docs/VYR.DOC")}),
             0)
       << errors_;
+  EXPECT_EQ(errors_, "");
   ASSERT_EQ(Python({"read", At("out.exe"), At("read")}), 0) << ReadBytes(At("python.err"));
 
   // Upper-cased names in name order, back to back after the program image.
@@ -166,7 +178,7 @@ TEST_F(PayloadPackerTest, RefusalsLeaveNoOutputBehind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Vyrpack(c.arguments), 1);
-    EXPECT_EQ(errors_, c.message);
+    EXPECT_EQ(errors_, c.message + kNoScriptWarning);
     EXPECT_EQ(Tree(root_), before);
   }
   // Usage errors.
@@ -178,21 +190,168 @@ TEST_F(PayloadPackerTest, RefusalsLeaveNoOutputBehind) {
     EXPECT_EQ(Vyrpack(arguments), 2);
     EXPECT_NE(errors_.find("usage: vyrpack [--program IMAGE] OUTPUT FILE..."), std::string::npos);
   }
-  // A failure leaves an existing output as it was.
-  WriteBytes(out, "previous installer");
+  // A failure leaves an existing output (an earlier installer) as it was.
+  const std::string previous = InstallerBytes("OLD", {{"OLD.TXT", "previous installer"}});
+  WriteBytes(out, previous);
   const std::vector<std::string> withOutput = Tree(root_);
   EXPECT_EQ(Vyrpack({program, out, At("a/readme.txt"), At("b/README.TXT")}), 1);
-  EXPECT_EQ(ReadBytes(out), "previous installer");
+  EXPECT_EQ(ReadBytes(out), previous);
   // A disk that fills up while the output is written.
   WriteBytes(At("big.dat"), Pattern(100000, 1));
   EXPECT_EQ(Vyrpack({program, out, At("big.dat")}, VYR_TEST_VYRPACK, 50000), 1);
-  EXPECT_EQ(errors_, "vyrpack: " + out + ": File too large\n");
-  EXPECT_EQ(ReadBytes(out), "previous installer");
+  EXPECT_EQ(errors_, "vyrpack: " + out + ": File too large\n" + kNoScriptWarning);
+  EXPECT_EQ(ReadBytes(out), previous);
   std::filesystem::remove(At("big.dat"));
   EXPECT_EQ(Tree(root_), withOutput);
   // An output that cannot be created.
   EXPECT_EQ(Vyrpack({program, At("nodir/out.exe"), At("a/readme.txt")}), 1);
-  EXPECT_EQ(errors_, "vyrpack: " + At("nodir/out.exe") + ": No such file or directory\n");
+  EXPECT_EQ(errors_,
+            "vyrpack: " + At("nodir/out.exe") + ": No such file or directory\n" + kNoScriptWarning);
+}
+
+TEST_F(PayloadPackerTest, EveryBadInputIsReportedInOneRun) {
+  std::filesystem::create_directories(At("a"));
+  std::filesystem::create_directories(At("b"));
+  std::filesystem::create_directories(At("dir.txt"));
+  WriteBytes(At("a/readme.txt"), "1");
+  WriteBytes(At("b/README.TXT"), "2");
+  WriteBytes(At("longname1.txt"), "x");
+  WriteBytes(At("good.txt"), "x");
+  const std::vector<std::string> before = Tree(root_);
+  EXPECT_EQ(
+      Vyrpack({"--program", At("noprog"), At("out.exe"), At("longname1.txt"), At("nothere.txt"),
+               At("good.txt"), At("dir.txt"), At("b/README.TXT"), At("a/readme.txt"), "/dev/zero"}),
+      1);
+  EXPECT_EQ(errors_, "vyrpack: " + At("longname1.txt") + ": not an 8.3 file name\n" +
+                         "vyrpack: " + At("dir.txt") + ": not a regular file\n" +
+                         "vyrpack: " + At("nothere.txt") + ": No such file or directory\n" +
+                         "vyrpack: " + At("a/readme.txt") + " and " + At("b/README.TXT") +
+                         " are both stored as README.TXT\n" +
+                         "vyrpack: /dev/zero: not a regular file\n" + "vyrpack: " + At("noprog") +
+                         ": No such file or directory\n" + kNoScriptWarning);
+  EXPECT_EQ(Tree(root_), before);
+}
+
+// Today's opens of a FIFO would wait for a writer that never comes; the run
+// would end only by the 30-second alarm of RunProcess (status -1).
+TEST_F(PayloadPackerTest, FifoOrDeviceIsRefusedWithoutWaiting) {
+  WriteBytes(At("prog"), "PROGRAM");
+  WriteBytes(At("A.TXT"), "a");
+  ASSERT_EQ(mkfifo(At("PIPE.TXT").c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo(At("progpipe").c_str(), 0644), 0);
+  EXPECT_EQ(Vyrpack({"--program", At("prog"), At("out.exe"), At("PIPE.TXT"), At("A.TXT")}), 1);
+  EXPECT_EQ(errors_, "vyrpack: " + At("PIPE.TXT") + ": not a regular file\n" + kNoScriptWarning);
+  EXPECT_EQ(Vyrpack({"--program", At("progpipe"), At("out.exe"), At("A.TXT")}), 1);
+  EXPECT_EQ(errors_, "vyrpack: " + At("progpipe") + ": not a regular file\n" + kNoScriptWarning);
+  EXPECT_EQ(Vyrpack({"--program", "/dev/null", At("out.exe"), At("A.TXT")}), 1);
+  EXPECT_EQ(errors_, "vyrpack: /dev/null: not a regular file\n" + kNoScriptWarning);
+  EXPECT_FALSE(std::filesystem::exists(At("out.exe")));
+}
+
+TEST_F(PayloadPackerTest, OutputIsNeverAnInputOrAnythingButAnEarlierInstaller) {
+  WriteBytes(At("prog"), "PROGRAM");
+  WriteBytes(At("A.TXT"), "text a");
+  WriteBytes(At("B.TXT"), "text b");
+  WriteBytes(At("INSTALL2.CMD"), "script");
+  std::filesystem::create_symlink(At("A.TXT"), At("link.exe"));
+  const std::string program = "--program=" + At("prog");
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"output among the files",
+       {program, At("A.TXT"), At("A.TXT"), At("INSTALL2.CMD")},
+       At("A.TXT") + ": is one of the files to store; give another OUTPUT"},
+      {"output is the program image",
+       {program, At("prog"), At("A.TXT"), At("INSTALL2.CMD")},
+       At("prog") + ": is the program image; give another OUTPUT"},
+      {"output links to one of the files",
+       {program, At("link.exe"), At("A.TXT"), At("INSTALL2.CMD")},
+       At("link.exe") + ": is one of the files to store; give another OUTPUT"},
+      // "vyrpack *.TXT" with the OUTPUT forgotten: the first file would be replaced.
+      {"output forgotten",
+       {program, At("A.TXT"), At("B.TXT"), At("INSTALL2.CMD")},
+       At("A.TXT") +
+           ": exists and is not an installer, so it is not replaced (OUTPUT comes first)"},
+  };
+  const std::vector<std::string> before = Tree(root_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Vyrpack(c.arguments), 1);
+    EXPECT_EQ(errors_, "vyrpack: " + c.message + "\n");
+    EXPECT_EQ(Tree(root_), before);
+    EXPECT_EQ(ReadBytes(At("A.TXT")), "text a");
+    EXPECT_EQ(ReadBytes(At("prog")), "PROGRAM");
+  }
+  // An earlier installer is replaced.
+  ASSERT_EQ(Vyrpack({program, At("out.exe"), At("A.TXT"), At("INSTALL2.CMD")}), 0) << errors_;
+  ASSERT_EQ(Vyrpack({program, At("out.exe"), At("B.TXT"), At("INSTALL2.CMD")}), 0) << errors_;
+  EXPECT_EQ(ReadBytes(At("out.exe")),
+            "PROGRAMtext bscript" + Slots({Slot("B.TXT", 6, 7), Slot("INSTALL2.CMD", 6, 13)}));
+}
+
+TEST_F(PayloadPackerTest, ProgramOptionWithoutValueIsAUsageErrorThatSaysSo) {
+  WriteBytes(At("A.TXT"), "a");
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {At("out.exe"), At("A.TXT"), "--program"}, {"--program=", At("out.exe"), At("A.TXT")}}) {
+    EXPECT_EQ(Vyrpack(arguments), 2);
+    EXPECT_TRUE(
+        errors_.starts_with("vyrpack: --program needs a value: the installer program image\n"
+                            "usage: vyrpack [--program IMAGE] OUTPUT FILE..."))
+        << errors_;
+  }
+  EXPECT_FALSE(std::filesystem::exists(At("out.exe")));
+}
+
+// A signal that ends vyrpack while it writes takes the half-built file with
+// it. The signal is sent as soon as the temporary file appears.
+TEST_F(PayloadPackerTest, SignalWhileWritingLeavesNoTemporaryFile) {
+  WriteBytes(At("prog"), "PROGRAM");
+  WriteBytes(At("INSTALL2.CMD"), "script");
+  { std::ofstream big(At("BIG.DAT")); }
+  std::filesystem::resize_file(At("BIG.DAT"), 1024ull * 1024 * 1024);  // sparse
+  const std::vector<std::string> before = Tree(root_);
+  for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM}) {
+    SCOPED_TRACE(signalNumber);
+    const int watch = inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, root_.c_str(), IN_CREATE), 0);
+    const std::string program = "--program=" + At("prog");
+    const std::string vyrpack = VYR_TEST_VYRPACK;
+    const std::string output = At("out.exe");
+    const std::string big = At("BIG.DAT");
+    const std::string script = At("INSTALL2.CMD");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_DFL);
+      execl(vyrpack.c_str(), vyrpack.c_str(), program.c_str(), output.c_str(), big.c_str(),
+            script.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    alignas(inotify_event) char events[4096];
+    bool sent = false;
+    while (!sent) {
+      const ssize_t got = read(watch, events, sizeof events);
+      if (got <= 0) break;
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+        if (event->len > 0 && std::string(event->name).starts_with("out.exe.")) {
+          kill(child, signalNumber);
+          sent = true;
+        }
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    close(watch);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+    EXPECT_EQ(Tree(root_), before);
+  }
 }
 
 TEST_F(PayloadPackerTest, DefaultProgramIsTheOneBesideVyrpack) {

@@ -101,7 +101,10 @@ class PayloadTest : public ::testing::Test {
 
 // Runs a program and waits for it; its standard output and error go to the
 // given files. With a file size limit, files it writes cannot grow beyond it,
-// as on a full disk. Returns the exit status, -1 if it did not run to an exit.
+// as on a full disk; the program meets the limit as it would in use, with
+// every signal at its default (SIGXFSZ too). A program still running after
+// 30 seconds is ended by SIGALRM. Returns the exit status, -1 if it did not
+// run to an exit.
 inline int RunProcess(const std::vector<std::string>& arguments,
                       const std::string& outputFile = "/dev/null",
                       const std::string& errorFile = "/dev/null",
@@ -115,8 +118,9 @@ inline int RunProcess(const std::vector<std::string>& arguments,
     const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    signal(SIGXFSZ, SIG_DFL);
+    alarm(30);
     if (fileSizeLimit) {
-      signal(SIGXFSZ, SIG_IGN);
       const struct rlimit limit { *fileSizeLimit, *fileSizeLimit };
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }

@@ -1,6 +1,7 @@
 // vyrpack: builds an installer file from the installer program and the
 // files it is to install.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "installer/payload_packer.hpp"
+#include "platform/fatal_signals.hpp"
 
 namespace {
 
@@ -21,9 +23,27 @@ int Usage() {
   return 2;
 }
 
+int MissingProgramValue() {
+  std::fprintf(stderr, "vyrpack: --program needs a value: the installer program image\n");
+  return Usage();
+}
+
+// The installer runs INSTALL2.CMD from the installed files for its last
+// step; without it that step has nothing to run. Worth a warning, not a refusal.
+void WarnWithoutFolderScript(const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (vyr::installer::StoredName(file) == "INSTALL2.CMD") return;
+  }
+  std::fprintf(stderr,
+               "vyrpack: warning: INSTALL2.CMD is not among the files; the installer's "
+               "desktop-folder step will find no script to run\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A signal or a file-size limit never leaves the half-built output behind.
+  vyr::platform::InstallFatalSignalHandlers();
   std::optional<std::string> program;
   std::vector<std::string> operands;
   bool options = true;
@@ -32,10 +52,11 @@ int main(int argc, char** argv) {
     if (options && argument == "--") {
       options = false;
     } else if (options && argument == "--program") {
-      if (++i == argc) return Usage();
+      if (++i == argc) return MissingProgramValue();
       program = argv[i];
     } else if (options && argument.starts_with("--program=")) {
       program = argument.substr(std::strlen("--program="));
+      if (program->empty()) return MissingProgramValue();
     } else if (options && (argument == "--help" || argument == "-h")) {
       Usage();
       return 0;
@@ -55,9 +76,17 @@ int main(int argc, char** argv) {
   }
   const std::string output = operands.front();
   const std::vector<std::string> files(operands.begin() + 1, operands.end());
-  if (const auto packed = vyr::installer::PackInstaller(output, *program, files); !packed) {
-    std::fprintf(stderr, "vyrpack: %s\n", packed.error().text.c_str());
-    return 1;
+  const auto packed = vyr::installer::PackInstaller(output, *program, files);
+  if (!packed) {
+    // One line for each reason.
+    std::size_t start = 0;
+    const std::string& text = packed.error().text;
+    while (start <= text.size()) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      std::fprintf(stderr, "vyrpack: %s\n", text.substr(start, end - start).c_str());
+      start = end + 1;
+    }
   }
-  return 0;
+  WarnWithoutFolderScript(files);
+  return packed ? 0 : 1;
 }
