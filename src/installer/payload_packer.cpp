@@ -151,7 +151,7 @@ bool IsInstaller(const std::string& path) {
   const ssize_t count = pread(fd.Get(), bytes.data(), bytes.size(),
                               static_cast<off_t>(length - kPayloadDirectorySize));
   if (count != static_cast<ssize_t>(bytes.size())) return false;
-  return !ValidatePayloadDirectory(DecodePayloadDirectory(bytes), length).has_value();
+  return ValidatePayloadDirectory(DecodePayloadDirectory(bytes), length).ok();
 }
 
 // Every reason found, one line each, as one failure.

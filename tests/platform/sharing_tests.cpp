@@ -136,7 +136,7 @@ TEST_F(SharingTest, RacingProcessesNeverHoldADenyAllOpenTogether) {
       while (shared->go.load() == 0) {
       }
       for (int round = 0; round < kRounds; ++round) {
-        std::optional<File> file =
+        auto file =
             File::Open("SHARED.DAT", (round + p) % 2 == 0 ? "rb" : "r+b", Share::DenyReadWrite);
         if (!file) continue;
         const int now = shared->holders.fetch_add(1) + 1;
