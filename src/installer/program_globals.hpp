@@ -8,6 +8,7 @@
 #include "console/console_services.hpp"
 #include "console/screen_kit.hpp"
 #include "console/utility2.hpp"
+#include "fileutil/toolbox.hpp"
 
 namespace vyr::installer {
 
@@ -20,6 +21,8 @@ struct ProgramGlobals {
   // Member order is construction order.
   console::Utility2 utility;
   console::ScreenKit screenKit;
+  // Its messages go nowhere in the installer; its error count starts at 0.
+  fileutil::Toolbox toolbox;
 };
 
 }  // namespace vyr::installer

@@ -134,6 +134,20 @@ Result<void> RenameFile(std::string_view from, std::string_view to) {
   return Success();
 }
 
+Result<void> ReplaceFile(std::string_view from, std::string_view to) {
+  const std::optional<std::string> source = ResolvePath(from);
+  const std::optional<std::string> target = ResolvePath(to);
+  if (!source || !target) return SystemError(ENOENT);
+  if (rename(source->c_str(), target->c_str()) != 0) return LastSystemError();
+  return Success();
+}
+
+bool IsSymbolicLink(std::string_view path) {
+  const std::optional<std::string> host = ResolvePath(path);
+  struct stat info {};
+  return host && lstat(host->c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 Result<unsigned> GetAttributes(std::string_view path) {
   const std::optional<std::string> host = ResolvePath(path);
   if (!host) return SystemError(ENOENT);

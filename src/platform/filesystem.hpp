@@ -21,6 +21,11 @@ Result<void> MakeDirectory(std::string_view path);
 Result<void> RemoveDirectory(std::string_view path);
 // Renames or moves; an existing target is never replaced (EEXIST).
 Result<void> RenameFile(std::string_view from, std::string_view to);
+// Puts a file in the place of another in one step: afterwards the target
+// name holds either its old contents or the new file, never nothing.
+Result<void> ReplaceFile(std::string_view from, std::string_view to);
+// True when the path's last name is a symbolic link (whatever it points at).
+bool IsSymbolicLink(std::string_view path);
 
 // Attributes of the original file systems, mapped onto the host:
 // read-only = no write permission bit at all; hidden = the name begins with

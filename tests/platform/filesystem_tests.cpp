@@ -155,6 +155,23 @@ TEST_F(FileSystemTest, NamesAreMadeRenamedAndRemoved) {
   EXPECT_FALSE(Exists("VYR"));
 }
 
+TEST_F(FileSystemTest, ReplaceTakesTheTargetsPlaceAndLinksAreSeen) {
+  WriteBytes(At("NEW.TMP"), "new");
+  WriteBytes(At("Target.Dat"), "old");
+  EXPECT_TRUE(ReplaceFile("new.tmp", "TARGET.DAT"));
+  EXPECT_EQ(ReadBytes(At("Target.Dat")), "new");
+  EXPECT_FALSE(Exists("NEW.TMP"));
+  EXPECT_FALSE(ReplaceFile("NEW.TMP", "TARGET.DAT"));
+  EXPECT_EQ(ReadBytes(At("Target.Dat")), "new");
+
+  ASSERT_EQ(symlink("Target.Dat", At("LINK").c_str()), 0);
+  ASSERT_EQ(symlink("nowhere", At("DANGLING").c_str()), 0);
+  EXPECT_TRUE(IsSymbolicLink("link"));
+  EXPECT_TRUE(IsSymbolicLink("DANGLING"));
+  EXPECT_FALSE(IsSymbolicLink("TARGET.DAT"));
+  EXPECT_FALSE(IsSymbolicLink("MISSING"));
+}
+
 TEST_F(FileSystemTest, FreeSpaceOfMappedDrives) {
   drives_.Set("C=/;D=" + root_);
   for (const int drive : {0, 3, 4}) {

@@ -1,0 +1,248 @@
+#include "fileutil/toolbox.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "platform/filesystem.hpp"
+#include "platform/path.hpp"
+#include "platform/result.hpp"
+
+namespace vyr::fileutil {
+namespace {
+
+using platform::File;
+using platform::Share;
+
+constexpr std::size_t kCopyBlock = 4096;
+// The longest piece of a list file line read at a time.
+constexpr std::size_t kListLineRoom = 253;
+
+constexpr std::array<std::string_view, 14> kProductFiles = {
+    "BULLETIN.VYR", "CONFIG.VYR",  "ARCHIVES.VYR", "MAINT.VYR",  "LOGS.VYR",
+    "FILEAREA.VYR", "MSGAREA.VYR", "ENFORCE.VYR",  "LISTS.VYR",  "USERMSGS.VYR",
+    "NOADOPT.CTL",  "TRASH.CTL",   "ADD.CTL",      "LOCKED.CTL",
+};
+
+std::string DriveAndDirectory(std::string_view path) {
+  const platform::PathParts parts = platform::SplitPath(path);
+  return parts.drive + parts.directory;
+}
+
+// Removes a file found in a directory being cleaned. A symbolic link is
+// removed as a name: its read-only state is the target's, which lies
+// outside what we were asked to delete, so it is not touched.
+void RemoveFoundFile(const std::string& path) {
+  if (!platform::IsSymbolicLink(path)) (void)platform::SetReadOnly(path, false);
+  (void)platform::DeleteFile(path);
+}
+
+// A run of decimal digits from `at`, saturating instead of overflowing.
+std::int64_t ReadDigits(std::string_view text, std::size_t& at) {
+  std::int64_t value = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    value = std::min<std::int64_t>(value * 10 + (text[at] - '0'),
+                                   std::numeric_limits<std::int32_t>::max() + std::int64_t{1});
+    ++at;
+  }
+  return value;
+}
+
+}  // namespace
+
+void Toolbox::LogMessage(std::string_view text, int level) {
+  if (sink_) sink_(text, level);
+}
+
+void Toolbox::ReportFailure(std::string message) {
+  if (message.size() > kMessageRoom) message.resize(kMessageRoom);
+  messageText_ = std::move(message);
+  CountError();
+  LogMessage(messageText_, -1);
+}
+
+bool Toolbox::CopyFile(std::string_view source, std::string_view target) {
+  const auto fail = [this](std::string_view message, std::string_view path,
+                           const platform::Error& error) {
+    ReportFailure(platform::ErrorLine(message, path, error));
+    return false;
+  };
+  platform::Result<File> in = File::Open(source, "rb", Share::DenyNone);
+  if (!in) return fail("[COPYFILE] Could not open source file", source, in.error());
+  // An existing target must be one we could open for writing (not
+  // read-only, not a directory, not held by another process); it is only
+  // opened to find that out and is not changed before the copy is whole.
+  if (platform::Exists(target)) {
+    const platform::Result<File> probe = File::Open(target, "r+b", Share::DenyNone);
+    if (!probe) return fail("[COPYFILE] Could not open target file", target, probe.error());
+  }
+  // Beside the target, unique to this process, so a concurrent copy to the
+  // same name cannot write into our half.
+  const std::string beside =
+      std::string(target) + "." + std::to_string(static_cast<long>(getpid())) + ".$$$";
+  platform::Result<File> out = File::Open(beside, "w+b", Share::DenyReadWrite);
+  if (!out) return fail("[COPYFILE] Could not open target file", target, out.error());
+
+  const auto abandon = [&](std::string_view message, std::string_view path,
+                           const platform::Error& error) {
+    (void)out->Close();
+    (void)platform::DeleteFile(beside);
+    return fail(message, path, error);
+  };
+  constexpr std::string_view kReadFailed = "[COPYFILE] Could not read source file";
+  constexpr std::string_view kWriteFailed = "[COPYFILE] Could not write target file";
+
+  const platform::Result<platform::PackedDateTime> stamp = in->GetTimeStamp();
+  std::vector<char> buffer(kCopyBlock);
+  for (;;) {
+    const platform::Result<std::size_t> got = in->Read(buffer.data(), buffer.size());
+    if (!got) return abandon(kReadFailed, source, got.error());
+    if (*got == 0) break;
+    if (platform::Result<void> wrote = out->Write(buffer.data(), *got); !wrote) {
+      return abandon(kWriteFailed, target, wrote.error());
+    }
+  }
+  if (platform::Result<void> flushed = out->Flush(); !flushed) {
+    return abandon(kWriteFailed, target, flushed.error());
+  }
+  // A stamp the host cannot represent leaves the copy with today's; the
+  // bytes are what matters.
+  if (stamp) (void)out->SetTimeStamp(*stamp);
+  if (platform::Result<void> closed = out->Close(); !closed) {
+    return abandon(kWriteFailed, target, closed.error());
+  }
+  if (platform::Result<void> replaced = platform::ReplaceFile(beside, target); !replaced) {
+    (void)platform::DeleteFile(beside);
+    return fail(kWriteFailed, target, replaced.error());
+  }
+  return true;
+}
+
+void Toolbox::ApplyFileList(std::string_view listPath, int mode) {
+  platform::Result<File> list = File::Open(listPath, "rt", Share::DenyWrite);
+  if (!list) return;
+  while (std::optional<std::string> line = list->ReadLine(kListLineRoom)) {
+    std::string spec = std::move(*line);
+    console::StringTools::StripLineEnd(spec);
+    console::StringTools::TrimLeft(spec);
+    console::StringTools::TrimRight(spec);
+    if (spec.empty() || spec.front() == ';') continue;
+    const std::string from = DriveAndDirectory(spec);
+    for (const platform::FoundEntry& found : platform::FindFiles(spec, 0)) {
+      if (mode == 0) {
+        CopyFile(from + found.name, found.name);
+      } else if (mode == 1) {
+        (void)platform::DeleteFile(found.name);
+      }
+    }
+  }
+  (void)list->Close();
+}
+
+void Toolbox::DeleteMatching(std::string_view spec) {
+  const std::string where = DriveAndDirectory(spec);
+  for (const platform::FoundEntry& found : platform::FindFiles(spec, 0)) {
+    RemoveFoundFile(where + found.name);
+  }
+}
+
+void Toolbox::DeleteTree() {
+  for (const platform::FoundEntry& found : platform::FindFiles("*.*", 0)) {
+    RemoveFoundFile(found.name);
+  }
+  const std::string here = platform::CurrentDirectory();
+  for (const platform::FoundEntry& found : platform::FindFiles("*.*", platform::kDirectory)) {
+    if ((found.attributes & platform::kDirectory) == 0) continue;
+    if (found.name == "." || found.name == "..") continue;
+    // A link to a directory is a name in this tree, not part of it: the
+    // link goes, what it points at stays.
+    if (platform::IsSymbolicLink(found.name)) {
+      (void)platform::DeleteFile(found.name);
+      continue;
+    }
+    if (!platform::ChangeDirectory(found.name)) continue;
+    // Descend only into the directory that lies here; if the name was
+    // swapped for a link meanwhile, leave what it points at alone.
+    if (platform::CurrentDirectory() == (here == "/" ? here : here + "/") + found.name) {
+      DeleteTree();
+    }
+    // Back by the path we came from, not by "..", which after a swapped
+    // link would lead somewhere else.
+    if (::chdir(here.c_str()) != 0) return;
+    (void)platform::RemoveDirectory(found.name);
+  }
+}
+
+void Toolbox::ChangeToDirectory(std::string_view path) {
+  if (path.empty()) return;
+  const platform::PathParts parts = platform::SplitPath(path);
+  if (parts.drive.empty()) return;
+  const int drive = std::toupper(static_cast<unsigned char>(parts.drive[0])) - 'A' + 1;
+  if (!platform::SetCurrentDrive(drive)) return;
+  std::string directory(path);
+  // A drive's root keeps its backslash: "C:" alone would name the drive's
+  // current directory, not its root.
+  if (directory.size() > 3) console::StringTools::StripBackslash(directory);
+  (void)platform::ChangeDirectory(directory);
+}
+
+bool Toolbox::HasFreeSpace(std::int32_t needed, std::string_view path) {
+  const platform::PathParts parts = platform::SplitPath(path);
+  const int drive = parts.drive.empty()
+                        ? platform::CurrentDrive()
+                        : std::toupper(static_cast<unsigned char>(parts.drive[0])) - 'A' + 1;
+  const platform::Result<platform::DiskSpace> space = platform::FreeSpace(drive);
+  if (!space) return false;
+  if (needed < 0) return true;
+  return space->FreeBytes() > static_cast<std::uint64_t>(needed);
+}
+
+bool Toolbox::IsProductFile(std::string_view name) {
+  const platform::PathParts parts = platform::SplitPath(name);
+  const std::string candidate = parts.name + (parts.extension.empty() ? ".VYR" : parts.extension);
+  return std::any_of(kProductFiles.begin(), kProductFiles.end(), [&](std::string_view known) {
+    return candidate.find(known) != std::string::npos;
+  });
+}
+
+// The list is read item by item: digits, then '-' and the upper bound, or
+// ',' or ']'. Any other character is passed over without taking the number
+// before it, so every step moves on and a damaged list selects nothing
+// it does not spell out.
+int Toolbox::SwitchSelects(std::span<std::string> arguments, std::string_view switchWord,
+                           std::int32_t number) {
+  if (arguments.size() <= 1) return 1;
+  for (std::string& argument : arguments.subspan(1)) {
+    for (char& c : argument) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (argument.find(switchWord) == std::string::npos) continue;
+    if (number <= 0) return 1;
+    const std::size_t open = argument.find('[');
+    if (open == std::string::npos) return -1;
+    std::size_t at = open + 1;
+    while (at < argument.size() && argument[at] != ']') {
+      const std::int64_t lower = ReadDigits(argument, at);
+      if (at >= argument.size()) break;
+      const char next = argument[at];
+      if (next == '-') {
+        ++at;
+        const std::int64_t upper = ReadDigits(argument, at);
+        if (lower <= number && number <= upper) return 1;
+      } else if (next == ',' || next == ']') {
+        ++at;
+        if (lower == number) return 1;
+      } else {
+        ++at;
+      }
+    }
+    return 0;
+  }
+  return 0;
+}
+
+}  // namespace vyr::fileutil
