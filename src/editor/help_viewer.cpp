@@ -26,9 +26,8 @@ struct Topic {
   int section;
 };
 constexpr std::array<Topic, 19> kTopics = {{
-    {0, 0},   {11, 1},  {12, 2},  {13, 3},  {14, 4},  {1, 5},   {21, 6},
-    {22, 7},  {23, 8},  {24, 9},  {2, 10},  {31, 11}, {32, 12}, {3, 13},
-    {4, 14},  {5, 15},  {6, 16},  {7, 17},  {8, 18},
+    {0, 0},  {11, 1},  {12, 2},  {13, 3}, {14, 4}, {1, 5},  {21, 6}, {22, 7}, {23, 8}, {24, 9},
+    {2, 10}, {31, 11}, {32, 12}, {3, 13}, {4, 14}, {5, 15}, {6, 16}, {7, 17}, {8, 18},
 }};
 
 // The index entries; those the file does not hold count as the end of the
@@ -75,8 +74,8 @@ void ShowHelp(console::ScreenKit& kit, OnlineBox& box, std::string_view configur
   auto index = platform::File::Open(directory + std::string(kHelpIndexName), "rb",
                                     platform::Share::DenyNone);
   if (!index) return;
-  auto manual = platform::File::Open(directory + std::string(kManualName), "rt",
-                                     platform::Share::DenyNone);
+  auto manual =
+      platform::File::Open(directory + std::string(kManualName), "rt", platform::Share::DenyNone);
   if (!manual) return;
   const auto offsets = ReadOffsets(*index, manual->Length());
   index->Close();
@@ -108,8 +107,9 @@ void ShowHelp(console::ScreenKit& kit, OnlineBox& box, std::string_view configur
     }
   }
   box.AddItem(ListItem("", static_cast<std::int16_t>(n + 1)), lines);
-  box.AddItem(ListItem("                            [END OF SECTION]", static_cast<std::int16_t>(n + 2)),
-              lines);
+  box.AddItem(
+      ListItem("                            [END OF SECTION]", static_cast<std::int16_t>(n + 2)),
+      lines);
   manual->Close();
 
   console::ConsoleServices& console = kit.Console();

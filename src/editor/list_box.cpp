@@ -62,8 +62,8 @@ ListHead ListBox::ClearList() {
 
 int ListBox::AddItem(const ListItem& source, ListHead& head) {
   try {
-    auto item = std::make_unique<ListItem>(source.text.substr(0, ListItem::kTextLength),
-                                           source.number);
+    auto item =
+        std::make_unique<ListItem>(source.text.substr(0, ListItem::kTextLength), source.number);
     ListItem* added = item.get();
     if (!head) {
       head = std::move(item);
@@ -213,17 +213,38 @@ std::int32_t ListBox::Run(const ListItem* head, std::string_view title, int widt
     const int key = console.ReadKey();
     if (key == 0) {
       switch (console.ReadKey()) {
-        case kF2: AllAreasOn(); break;
-        case kF3: AllAreasOff(); break;
-        case kF4: RangeOn(head); break;
-        case kF5: RangeOff(head); break;
-        case console::keys::kHome: Home(); break;
-        case console::keys::kUp: LineUp(); break;
-        case console::keys::kPageUp: PageUp(); break;
-        case console::keys::kEnd: End(); break;
-        case console::keys::kDown: LineDown(); break;
-        case console::keys::kPageDown: PageDown(); break;
-        default: break;
+        case kF2:
+          AllAreasOn();
+          break;
+        case kF3:
+          AllAreasOff();
+          break;
+        case kF4:
+          RangeOn(head);
+          break;
+        case kF5:
+          RangeOff(head);
+          break;
+        case console::keys::kHome:
+          Home();
+          break;
+        case console::keys::kUp:
+          LineUp();
+          break;
+        case console::keys::kPageUp:
+          PageUp();
+          break;
+        case console::keys::kEnd:
+          End();
+          break;
+        case console::keys::kDown:
+          LineDown();
+          break;
+        case console::keys::kPageDown:
+          PageDown();
+          break;
+        default:
+          break;
       }
     } else if (key == console::keys::kEnter || key == ' ') {
       // An empty list has no item to choose: Enter there would name item 1.

@@ -49,7 +49,8 @@ void StatusScreen::DrawFrame(std::string_view bbsName, std::int32_t errorCount) 
   PutText(1, 24, kBottomLineAttribute, Repeat('\xC4', 80));
 
   PutText(10, 9, kPanelAttribute, Bar('\xC9', '\xCD', 58, '\xBB'));
-  for (int row = 10; row <= 16; ++row) PutText(10, row, kPanelAttribute, Bar('\xBA', ' ', 58, '\xBA'));
+  for (int row = 10; row <= 16; ++row)
+    PutText(10, row, kPanelAttribute, Bar('\xBA', ' ', 58, '\xBA'));
   PutText(10, 17, kPanelAttribute, Bar('\xC8', '\xCD', 58, '\xBC'));
 
   PutText(12, 18, kShadowAttribute, Repeat(kShade, 60));
