@@ -30,7 +30,7 @@ ListItem::~ListItem() {
   while (rest) rest = std::move(rest->next);
 }
 
-ListBox::ListBox(console::ScreenKit& kit, AreaSelectionBytes areaSelection)
+ListBox::ListBox(console::ScreenKit& kit, config::AreaSelection& areaSelection)
     : kit_(kit), areaSelection_(areaSelection) {}
 
 void ListBox::Select() {
@@ -119,6 +119,10 @@ void ListBox::FillPage(int from, int to, const ListItem* head) {
   for (int n = from; n <= to && current != nullptr; ++n, current = current->next.get()) {
     std::string line = current->text.substr(0, ListItem::kTextLength);
     FormatItem(line, n);
+    // The page is one text of items ended by ';': a ';' inside a line would
+    // end its item early and push the page's last lines out of the box
+    // (a manual line, an area name). Inside a line it is shown as ','.
+    std::replace(line.begin(), line.end(), ';', ',');
     pageText_ += line;
     pageText_ += ';';
   }
@@ -184,11 +188,11 @@ void ListBox::ShowKeys() {
 }
 
 void ListBox::AllAreasOn() {
-  std::fill(areaSelection_.begin(), areaSelection_.end(), std::uint8_t{0xFF});
+  for (auto& word : areaSelection_.words) word = 0xFFFF;
 }
 
 void ListBox::AllAreasOff() {
-  std::fill(areaSelection_.begin(), areaSelection_.end(), std::uint8_t{0x00});
+  for (auto& word : areaSelection_.words) word = 0x0000;
 }
 
 std::int32_t ListBox::Run(const ListItem* head, std::string_view title, int width) {

@@ -8,9 +8,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
+
+#include "config/record_layouts.hpp"
 
 namespace vyr::console {
 class ScreenKit;
@@ -40,10 +41,6 @@ struct ListItem {
 // The caller owns the list through its head.
 using ListHead = std::unique_ptr<ListItem>;
 
-// The area selection set: 8192 bits, area n is bit n mod 8 of byte n / 8
-// (the same bit as bit n mod 16 of little-endian word n / 16).
-using AreaSelectionBytes = std::span<std::uint8_t, 1024>;
-
 class ListBox {
  public:
   static constexpr int kMaxPageSize = 15;
@@ -52,7 +49,7 @@ class ListBox {
   static constexpr std::string_view kKeyLine =
       "F2 - Global ON; F3 - Global OFF; F4 Range of areas ON; F5 Range of areas OFF";
 
-  ListBox(console::ScreenKit& kit, AreaSelectionBytes areaSelection);
+  ListBox(console::ScreenKit& kit, config::AreaSelection& areaSelection);
   virtual ~ListBox() = default;
   ListBox(const ListBox&) = delete;
   ListBox& operator=(const ListBox&) = delete;
@@ -83,6 +80,8 @@ class ListBox {
   std::int32_t Run(const ListItem* head, std::string_view title, int width);
 
   int CountItems(const ListItem* head);
+  // The display lines of items from..to, each ended by ';'; a ';' inside a
+  // line is shown as ','.
   void FillPage(int from, int to, const ListItem* head);
   void LineUp();
   void LineDown();
@@ -106,14 +105,14 @@ class ListBox {
 
  protected:
   console::ScreenKit& Kit() { return kit_; }
-  AreaSelectionBytes Selection() { return areaSelection_; }
+  config::AreaSelection& Selection() { return areaSelection_; }
   void SetResult(std::int32_t result) { result_ = result; }
   // The line ListBox shows for item n with the given text.
   static void FormatNumbered(std::string& line, int n);
 
  private:
   console::ScreenKit& kit_;
-  AreaSelectionBytes areaSelection_;
+  config::AreaSelection& areaSelection_;
   std::string pageText_;
   std::int32_t count_ = 0;
   std::int32_t pageSize_ = 0;

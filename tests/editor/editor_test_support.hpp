@@ -32,7 +32,7 @@ struct Screen {
   RecordingBackend backend;
   console::ConsoleServices console{backend};
   console::ScreenKit kit{console};
-  std::array<std::uint8_t, 1024> selection{};
+  config::AreaSelection selection{};
 
   void Keys(std::initializer_list<int> keys) {
     // Values above 255 are extended keys: 0x100 + scan code.

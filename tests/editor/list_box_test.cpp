@@ -341,18 +341,18 @@ TEST(ListBoxTest, FunctionKeysActOnTheAreaSelectionInEveryListBox) {
     OnlineBox help(s.kit, s.selection);
     ListBox& box = online ? static_cast<ListBox&>(help) : plain;
     ListHead head = NumberedList(box, 3);
-    s.selection[5] = 0x12;
+    s.selection.words[5] = 0x1234;
     s.Keys({Ext(scan::kF4), Ext(scan::kF5), 27});
     box.Run(head.get(), "Areas", 50);
-    EXPECT_EQ(s.selection[5], 0x12) << "F4 and F5 change nothing";
+    EXPECT_EQ(s.selection.words[5].Get(), 0x1234) << "F4 and F5 change nothing";
     EXPECT_EQ(s.backend.frames.size(), 3u) << "but redraw the page";
 
     s.Keys({Ext(scan::kF2), 27});
     box.Run(head.get(), "Areas", 50);
-    for (std::uint8_t byte : s.selection) ASSERT_EQ(byte, 0xFF);
+    for (const auto& word : s.selection.words) ASSERT_EQ(word.Get(), 0xFFFF);
     s.Keys({Ext(scan::kF3), 27});
     box.Run(head.get(), "Areas", 50);
-    for (std::uint8_t byte : s.selection) ASSERT_EQ(byte, 0x00);
+    for (const auto& word : s.selection.words) ASSERT_EQ(word.Get(), 0x0000);
   }
 }
 
@@ -407,6 +407,13 @@ TEST(ListBoxTest, ListOperations) {
   EXPECT_EQ(other->next->text, "Two");
   EXPECT_EQ(head->next->next->text, "Games");
   EXPECT_EQ(head->next->next->next, nullptr);
+
+  // A ';' in a text would split its line in the box: shown as ','.
+  head->text = "Games; DOS";
+  box.FillPage(1, 2, head.get());
+  EXPECT_EQ(box.PageText(),
+            "      1  Games, DOS                          ;      2  " + std::string(36, 'a') + ";");
+  EXPECT_EQ(head->text, "Games; DOS");
 
   box.FreeList(head);
   EXPECT_EQ(head, nullptr);
