@@ -35,7 +35,7 @@ constexpr std::array<Topic, 19> kTopics = {{
 std::array<std::int64_t, kIndexEntries> ReadOffsets(platform::File& index,
                                                     std::int64_t manualLength) {
   std::array<unsigned char, kIndexBytes> bytes{};
-  const std::size_t got = index.Read(bytes.data(), bytes.size());
+  const std::size_t got = index.Read(bytes.data(), bytes.size()).value_or(0);
   std::array<std::int64_t, kIndexEntries> offsets{};
   for (std::size_t k = 0; k < kIndexEntries; ++k) {
     if (4 * k + 4 > got) {
@@ -77,8 +77,8 @@ void ShowHelp(console::ScreenKit& kit, OnlineBox& box, std::string_view configur
   auto manual =
       platform::File::Open(directory + std::string(kManualName), "rt", platform::Share::DenyNone);
   if (!manual) return;
-  const auto offsets = ReadOffsets(*index, manual->Length());
-  index->Close();
+  const auto offsets = ReadOffsets(*index, manual->Length().value_or(0));
+  (void)index->Close();
   if (!HasHelpTopic(topic)) return;
 
   ListHead lines = box.ClearList();
@@ -91,8 +91,10 @@ void ShowHelp(console::ScreenKit& kit, OnlineBox& box, std::string_view configur
   } else {
     const int section = *HelpSection(topic);
     const std::int64_t end = offsets[static_cast<std::size_t>(section) + 1];
-    manual->Seek(offsets[static_cast<std::size_t>(section)], platform::SeekFrom::Start);
-    while (n < kMostLines) {
+    // Offsets are within the manual: a failed seek reads nothing.
+    const bool placed =
+        manual->Seek(offsets[static_cast<std::size_t>(section)], platform::SeekFrom::Start).ok();
+    while (placed && n < kMostLines) {
       auto line = manual->ReadLine(kLinePiece);
       if (!line) break;
       if (manual->Tell() >= end) break;
@@ -110,7 +112,7 @@ void ShowHelp(console::ScreenKit& kit, OnlineBox& box, std::string_view configur
   box.AddItem(
       ListItem("                            [END OF SECTION]", static_cast<std::int16_t>(n + 2)),
       lines);
-  manual->Close();
+  (void)manual->Close();
 
   console::ConsoleServices& console = kit.Console();
   std::vector<std::uint8_t> saved(2 * console::kScreenCells);
