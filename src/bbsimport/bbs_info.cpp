@@ -1,0 +1,335 @@
+#include "bbsimport/bbs_info.hpp"
+
+#include <cerrno>
+
+#include "bbsimport/concord_areas.hpp"
+#include "bbsimport/maximus_control_files.hpp"
+#include "bbsimport/package_formats.hpp"
+#include "console/string_tools.hpp"
+#include "platform/filesystem.hpp"
+#include "platform/result.hpp"
+
+namespace vyr::bbsimport {
+namespace {
+
+using console::StringTools;
+
+// The longest error line kept; a longer one is cut.
+constexpr std::size_t kErrorTextRoom = 150;
+constexpr std::size_t kMsgAreaNameRoom = 35;
+
+// A directory text followed by a name. The product keeps directories with
+// their trailing backslash; one typed without it still names the directory.
+std::string InDirectory(std::string directory, std::string_view name) {
+  if (!directory.empty()) StringTools::AddBackslash(directory);
+  directory.append(name);
+  return directory;
+}
+
+bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+void RemoveLeadingBackslash(std::string& path) {
+  if (!path.empty() && path.front() == '\\') path.erase(0, 1);
+}
+
+// The record length Concord keeps in its "CONFIG.DAT"; the fallback when
+// that file cannot be read or holds 0, which no record can have.
+std::uint32_t ConcordRecordLength(const std::string& configPath, std::int64_t offset,
+                                  std::uint32_t fallback) {
+  std::optional<platform::File> config =
+      platform::File::Open(configPath, "rb", platform::Share::DenyNone);
+  if (!config || !config->Seek(offset, platform::SeekFrom::Start)) return fallback;
+  platform::U16 length;
+  if (config->Read(&length, sizeof length) != sizeof length || length.Get() == 0) return fallback;
+  return length;
+}
+
+// PLACEHOLDER until the toolbox's check values land.
+std::uint32_t TagCrc(std::string_view) { return 0; }
+
+void SetFlag(platform::U16& flags, std::uint16_t flag, bool on) {
+  flags = static_cast<std::uint16_t>(on ? (flags | flag) : (flags & ~flag));
+}
+
+}  // namespace
+
+BbsSettings BbsSettings::From(const config::ConfigRecord& main) {
+  return BbsSettings{main.bbsType, main.bbsDirectory.Get(), main.workDirectory.Get(),
+                     main.cdromListDirectory.Get()};
+}
+
+BBSInfo::~BBSInfo() { Close(); }
+
+bool BBSInfo::OpenFileAreas(const BbsSettings& settings) {
+  return Open(Kind::FileAreas, settings);
+}
+
+bool BBSInfo::OpenMsgAreas(const BbsSettings& settings) { return Open(Kind::MsgAreas, settings); }
+
+std::string BBSInfo::InBbsDirectory(std::string_view name) const {
+  return InDirectory(settings_.bbsDirectory, name);
+}
+
+std::string BBSInfo::WorkFilePath() const {
+  return InDirectory(settings_.workDirectory, kMaximusWorkFile);
+}
+
+void BBSInfo::ReportOpenFailure(const std::string& path, int error) {
+  errorText_ = platform::UnableToLine("open", path, platform::SystemError(error));
+  if (errorText_.size() > kErrorTextRoom) errorText_.resize(kErrorTextRoom);
+}
+
+bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
+  Close();
+  const bool files = kind == Kind::FileAreas;
+  std::uint32_t& date = files ? fileAreaDate_ : msgAreaDate_;
+  std::uint32_t& time = files ? fileAreaTime_ : msgAreaTime_;
+  date = 0;
+  time = 0;
+  recordLength_ = 0;
+  pathRecordLength_ = 0;
+  errorText_.clear();
+  settings_ = settings;
+  package_ = FindPackageFormat(settings.bbsType);
+
+  const AreaFile* areaFile = nullptr;
+  if (package_ != nullptr) areaFile = files ? &package_->fileAreas : &package_->msgAreas;
+  std::string path = InBbsDirectory(areaFile != nullptr ? areaFile->name : "");
+  // File areas are opened for update as the package's own tools do; message areas for reading.
+  std::string mode = files ? "r+b" : "rb";
+
+  if (package_ == nullptr) {
+    // A code that names no package leaves the bare directory, which is no file.
+    ReportOpenFailure(path, platform::IsDirectory(path) ? EISDIR : ENOENT);
+    return false;
+  }
+  recordLength_ = areaFile->recordLength;
+  if (package_->storage == AreaStorage::ConcordRecords) {
+    recordLength_ = ConcordRecordLength(
+        InBbsDirectory("CONFIG.DAT"),
+        files ? kConcordFileAreaLengthOffset : kConcordMsgAreaLengthOffset, recordLength_);
+  }
+  if (package_->storage == AreaStorage::ControlFile) {
+    mode = "rt";
+    int error = 0;
+    std::optional<platform::File> control =
+        platform::File::Open(path, "rt", platform::Share::DenyNone, &error);
+    // Without its control file the package has no areas to give: refuse
+    // rather than let the import mark every area deleted.
+    if (!control) {
+      ReportOpenFailure(path, error);
+      return false;
+    }
+    if (const auto stamp = control->GetTimeStamp()) {
+      date = stamp->date;
+      time = stamp->time;
+    }
+    control->Close();
+    const std::string workPath = WorkFilePath();
+    if (std::optional<platform::File> work =
+            platform::File::Open(workPath, "w+t", platform::Share::DenyNone)) {
+      FlattenControlFile(*work, path, settings_.bbsDirectory, workPath);
+      work->Close();
+      path = workPath;
+    }
+  }
+
+  if (files) {
+    fileAreaCounter_ = 0;
+  } else {
+    msgAreaCounter_ = 0;
+  }
+  int error = 0;
+  mainFile_ = platform::File::Open(path, mode, platform::Share::DenyNone, &error);
+  if (!mainFile_) {
+    ReportOpenFailure(path, error);
+    return false;
+  }
+  if (files && !package_->companion.name.empty()) {
+    const std::string companionPath = InBbsDirectory(package_->companion.name);
+    pathFile_ = platform::File::Open(companionPath, mode, platform::Share::DenyNone, &error);
+    if (!pathFile_) {
+      ReportOpenFailure(companionPath, error);
+      mainFile_.reset();
+      return false;
+    }
+    pathRecordLength_ = package_->companion.recordLength;
+  }
+  if (date == 0 || time == 0) {
+    if (const auto stamp = mainFile_->GetTimeStamp()) {
+      date = stamp->date;
+      time = stamp->time;
+    }
+  }
+  return true;
+}
+
+void BBSInfo::Close() {
+  const bool wasOpen = mainFile_.has_value();
+  mainFile_.reset();
+  pathFile_.reset();
+  if (wasOpen && package_ != nullptr && package_->storage == AreaStorage::ControlFile) {
+    platform::DeleteFile(WorkFilePath());
+  }
+}
+
+void BBSInfo::CloseFileAreas() { Close(); }
+void BBSInfo::CloseMsgAreas() { Close(); }
+
+bool BBSInfo::AtEnd() {
+  if (!mainFile_) return true;
+  const std::int64_t position = mainFile_->Tell();
+  char probe = 0;
+  if (mainFile_->Read(&probe, 1) != 1) return true;
+  return !mainFile_->Seek(position, platform::SeekFrom::Start);
+}
+
+std::optional<std::vector<std::uint8_t>> BBSInfo::NextRecord() {
+  std::vector<std::uint8_t> bytes(recordLength_);
+  const std::size_t got = mainFile_->Read(bytes.data(), bytes.size());
+  if (got == 0) return std::nullopt;
+  bytes.resize(got);  // a file that ends inside its last record: the rest reads as zero
+  return bytes;
+}
+
+std::optional<std::vector<std::uint8_t>> BBSInfo::CompanionRecord(int number) {
+  if (!pathFile_ || number <= 0 || pathRecordLength_ == 0) return std::nullopt;
+  const std::int64_t offset = static_cast<std::int64_t>(number - 1) * pathRecordLength_;
+  if (offset >= pathFile_->Length() || !pathFile_->Seek(offset, platform::SeekFrom::Start)) {
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(pathRecordLength_);
+  const std::size_t got = pathFile_->Read(bytes.data(), bytes.size());
+  if (got == 0) return std::nullopt;
+  bytes.resize(got);
+  return bytes;
+}
+
+bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
+  ++fileAreaCounter_;
+  if (package_ == nullptr || AtEnd()) return false;
+  area.tagCrc = 0;
+
+  std::optional<DecodedFileArea> decoded;
+  if (package_->storage == AreaStorage::ControlFile) {
+    decoded = ReadMaximusFileArea(*mainFile_);
+  } else if (std::optional<std::vector<std::uint8_t>> bytes = NextRecord()) {
+    RecordContext context;
+    context.position = fileAreaCounter_;
+    context.cdRomListDirectory = settings_.cdRomListDirectory;
+    context.companionRecord = [this](int number) { return CompanionRecord(number); };
+    decoded = package_->readFileArea(*bytes, context);
+  }
+  if (!decoded) return false;
+
+  if (decoded->name) area.name.Set(*decoded->name);
+  if (decoded->downloadDirectory) area.downloadDirectory.Set(*decoded->downloadDirectory);
+  if (decoded->fileList) area.fileListPath.Set(*decoded->fileList);
+  if (decoded->tag) {
+    area.tag.Set(*decoded->tag);
+    area.tagCrc = TagCrc(area.tag.Get());
+  }
+  if (decoded->securityLevel) area.security = *decoded->securityLevel;
+  SetFlag(area.flags, config::kAreaOnCdrom, decoded->cdRom);
+  SetFlag(area.flags, config::kAreaHasPassword, decoded->password);
+  area.storageType = Code(decoded->baseType);
+  area.bbsAreaNumber = decoded->areaNumber;
+  // An area the package has is live, whatever an earlier import made of it.
+  area.deleted = 0;
+  CleanUp(area);
+  return true;
+}
+
+bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
+  ++msgAreaCounter_;
+  if (package_ == nullptr || AtEnd()) return false;
+  area.baseType = Code(MsgBaseType::Other);
+
+  std::optional<DecodedMsgArea> decoded;
+  if (package_->storage == AreaStorage::ControlFile) {
+    decoded = ReadMaximusMsgArea(*mainFile_);
+  } else if (std::optional<std::vector<std::uint8_t>> bytes = NextRecord()) {
+    RecordContext context;
+    context.position = msgAreaCounter_;
+    decoded = package_->readMsgArea(*bytes, context);
+  }
+  if (!decoded) return false;
+
+  if (decoded->name) area.name.Set(*decoded->name);
+  if (decoded->basePath) area.path.Set(*decoded->basePath);
+  if (decoded->securityLevel) area.security = *decoded->securityLevel;
+  area.baseType = Code(decoded->baseType);
+  area.board = decoded->board;
+  area.deleted = 0;
+  CleanUp(area);
+  return true;
+}
+
+// Numbering, name and download directory: a directory that does not exist
+// as given is taken relative to the BBS directory. One that names its drive
+// cannot be relative and is kept as given (a CD-ROM that is not in its
+// drive at the time of the import, say).
+void BBSInfo::CleanUp(config::FileAreaRecord& area) const {
+  if (area.bbsAreaNumber.Get() == 0) area.bbsAreaNumber = static_cast<std::int16_t>(fileAreaCounter_);
+  std::string name = area.name.Get();
+  StringTools::StripLineEnd(name);
+  StringTools::TrimRight(name);
+  area.name.Set(name);
+
+  std::string directory = area.downloadDirectory.Get();
+  StringTools::StripBackslash(directory);
+  directory = UpperCased(directory);
+  if (!HasDrive(directory) && !platform::Exists(directory)) {
+    RemoveLeadingBackslash(directory);
+    directory = InBbsDirectory(directory);
+  }
+  StringTools::AddBackslash(directory);
+  area.downloadDirectory.Set(directory);
+}
+
+// Name cut to 35 characters, numbering, and the message base path completed
+// the way the base stores it: a Squish base is found by its ".SQD" file, a
+// JAM base by its ".JHR" file; a path that does not exist as given is tried
+// relative to the BBS directory and kept in that form only if it exists there.
+void BBSInfo::CleanUp(config::MsgAreaRecord& area) const {
+  std::string name = AtMost(area.name.Get(), kMsgAreaNameRoom);
+  StringTools::StripLineEnd(name);
+  StringTools::TrimRight(name);
+  area.name.Set(name);
+  if (area.board.Get() <= 0) area.board = static_cast<std::int16_t>(msgAreaCounter_);
+
+  const auto base = static_cast<MsgBaseType>(area.baseType.Get());
+  std::string path = UpperCased(area.path.Get());
+  StringTools::StripBackslash(path);
+  std::string_view suffix;
+  if (base == MsgBaseType::Squish) suffix = ".SQD";
+  if (base == MsgBaseType::Jam) suffix = ".JHR";
+  path.append(suffix);
+  if (!platform::Exists(path)) {
+    std::string relative = path;
+    RemoveLeadingBackslash(relative);
+    relative = InBbsDirectory(relative);
+    if (platform::Exists(relative)) path = relative;
+  }
+  if (!suffix.empty()) path.resize(path.find(suffix));
+  if (base == MsgBaseType::StarDotMsg) StringTools::AddBackslash(path);
+  area.path.Set(path);
+}
+
+bool BBSInfo::FileAreasOutdated(const BbsSettings& settings, const config::ConfigHeader& header) {
+  if (!OpenFileAreas(settings)) return false;
+  const bool outdated =
+      !(header.fileAreaTime.Get() == FileAreaTime() && header.fileAreaDate.Get() == FileAreaDate());
+  CloseFileAreas();
+  return outdated;
+}
+
+bool BBSInfo::MsgAreasOutdated(const BbsSettings& settings, const config::ConfigHeader& header) {
+  if (!OpenMsgAreas(settings)) return false;
+  const bool outdated =
+      !(header.msgAreaTime.Get() == MsgAreaTime() && header.msgAreaDate.Get() == MsgAreaDate());
+  CloseMsgAreas();
+  return outdated;
+}
+
+}  // namespace vyr::bbsimport

@@ -1,0 +1,95 @@
+#pragma once
+// The BBS package's area definitions as the import sees them: BBSInfo opens
+// the package's file of file areas or of message areas, hands out one area
+// at a time in the product's record layout, and remembers the last-write
+// stamp of the file it read, which tells later whether the BBS's areas
+// changed since the last import.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/config_record.hpp"
+#include "config/record_layouts.hpp"
+#include "platform/file.hpp"
+
+namespace vyr::bbsimport {
+
+struct PackageFormat;
+
+// Where the package's files are, taken from the main configuration record
+// when a kind of area is opened.
+struct BbsSettings {
+  std::int16_t bbsType = 0;
+  std::string bbsDirectory;        // the package's configuration files
+  std::string workDirectory;       // the product's work files
+  std::string cdRomListDirectory;  // FILES.n lists of RemoteAccess 1.11
+
+  static BbsSettings From(const config::ConfigRecord& main);
+};
+
+class BBSInfo {
+ public:
+  BBSInfo() = default;
+  ~BBSInfo();
+  BBSInfo(const BBSInfo&) = delete;
+  BBSInfo& operator=(const BBSInfo&) = delete;
+
+  // Open, read until a read returns false, close. One kind at a time.
+  // A failed open leaves the reason in ErrorText() ("! Unable to open ...").
+  bool OpenFileAreas(const BbsSettings& settings);
+  bool OpenMsgAreas(const BbsSettings& settings);
+  // Fills the working record with the next area; false at the end. The
+  // working record holds the product's defaults for the fields a package
+  // does not carry.
+  bool ReadFileArea(config::FileAreaRecord& area);
+  bool ReadMsgArea(config::MsgAreaRecord& area);
+  void CloseFileAreas();
+  void CloseMsgAreas();
+
+  // The packed last-write time and date words of the file opened last.
+  std::uint16_t FileAreaTime() const { return static_cast<std::uint16_t>(fileAreaTime_); }
+  std::uint16_t FileAreaDate() const { return static_cast<std::uint16_t>(fileAreaDate_); }
+  std::uint16_t MsgAreaTime() const { return static_cast<std::uint16_t>(msgAreaTime_); }
+  std::uint16_t MsgAreaDate() const { return static_cast<std::uint16_t>(msgAreaDate_); }
+
+  // Whether the package's file changed since the import that stored its
+  // stamps in the header; false too when the file cannot be opened.
+  bool FileAreasOutdated(const BbsSettings& settings, const config::ConfigHeader& header);
+  bool MsgAreasOutdated(const BbsSettings& settings, const config::ConfigHeader& header);
+
+  const std::string& ErrorText() const { return errorText_; }
+
+ private:
+  enum class Kind { FileAreas, MsgAreas };
+  bool Open(Kind kind, const BbsSettings& settings);
+  void Close();
+  // The bytes of the next record of the main file; nothing at the end.
+  std::optional<std::vector<std::uint8_t>> NextRecord();
+  std::optional<std::vector<std::uint8_t>> CompanionRecord(int number);
+  bool AtEnd();
+  void ReportOpenFailure(const std::string& path, int error);
+  void CleanUp(config::FileAreaRecord& area) const;
+  void CleanUp(config::MsgAreaRecord& area) const;
+  std::string InBbsDirectory(std::string_view name) const;
+  std::string WorkFilePath() const;
+
+  // The packed date and time words of the two kinds' files.
+  std::uint32_t fileAreaDate_ = 0;
+  std::uint32_t fileAreaTime_ = 0;
+  std::uint32_t msgAreaDate_ = 0;
+  std::uint32_t msgAreaTime_ = 0;
+  // Read attempts since the open: the position of the area just read, from 1.
+  std::uint16_t fileAreaCounter_ = 0;
+  std::uint16_t msgAreaCounter_ = 0;
+  std::optional<platform::File> mainFile_;
+  std::optional<platform::File> pathFile_;  // EzyCom's "FILEPATH.EZY"
+  std::uint32_t recordLength_ = 0;          // 0 for the text formats
+  std::uint32_t pathRecordLength_ = 0;
+  std::string errorText_;
+  const PackageFormat* package_ = nullptr;
+  BbsSettings settings_;
+};
+
+}  // namespace vyr::bbsimport

@@ -1,0 +1,64 @@
+#pragma once
+// What a package reader takes from one area record, in the product's terms,
+// before the common clean-up and before it lands in the product's record.
+// A text left empty (nothing) was not mentioned by the format: the product's
+// working record keeps what it held. Flags a format does not mention stay false.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bbsimport/bbs_codes.hpp"
+
+namespace vyr::bbsimport {
+
+struct DecodedFileArea {
+  std::optional<std::string> name;
+  std::optional<std::string> downloadDirectory;
+  std::optional<std::string> fileList;  // path of the file list or file database
+  std::optional<std::string> tag;       // its check value is taken when it is stored
+  std::optional<std::uint32_t> securityLevel;
+  std::int16_t areaNumber = 0;  // 0: numbered by its position
+  bool cdRom = false;
+  bool password = false;
+  FileBaseType baseType = FileBaseType::FilesBbs;
+};
+
+struct DecodedMsgArea {
+  std::optional<std::string> name;
+  std::optional<std::string> basePath;
+  std::optional<std::uint16_t> securityLevel;
+  std::int16_t board = 0;  // 0 or less: numbered by its position
+  MsgBaseType baseType = MsgBaseType::Other;
+};
+
+// Where the record being read lies, for the formats that need it.
+struct RecordContext {
+  std::uint32_t position = 1;  // the record's number in its file, from 1
+  std::string cdRomListDirectory;  // of the main configuration record
+  // The bytes of a record of the companion file ("FILEPATH.EZY") by its
+  // number from 1, as many as the file holds of it; nothing when the
+  // number is 0 or less or the file ends before the record.
+  std::function<std::optional<std::vector<std::uint8_t>>(int number)> companionRecord;
+};
+
+// The first `limit` characters of a text: the "at most N" of the formats.
+inline std::string AtMost(std::string text, std::size_t limit) {
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+// The text with a-z made A-Z; other bytes (code page 437 letters included)
+// stay, as the packages compare them.
+inline std::string UpperCased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace vyr::bbsimport

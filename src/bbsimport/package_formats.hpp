@@ -1,0 +1,46 @@
+#pragma once
+// The one place that says, for every BBS package code, which files hold its
+// file and message areas, how long their records are and which reader turns
+// a record into the product's terms.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "bbsimport/bbs_codes.hpp"
+#include "bbsimport/decoded_area.hpp"
+
+namespace vyr::bbsimport {
+
+// A record's bytes as read: as long as the file's record length, or shorter
+// when the file ends inside it (the reader then sees the missing bytes as zero).
+using FileAreaReader = DecodedFileArea (*)(std::span<const std::uint8_t> record,
+                                           const RecordContext& context);
+using MsgAreaReader = DecodedMsgArea (*)(std::span<const std::uint8_t> record,
+                                         const RecordContext& context);
+
+enum class AreaStorage {
+  FixedRecords,    // records of a fixed length back to back from offset 0
+  ConcordRecords,  // the same, the lengths kept in Concord's "CONFIG.DAT"
+  ControlFile,     // Maximus text control files with INCLUDE lines
+};
+
+struct AreaFile {
+  std::string_view name;  // in the BBS directory
+  std::uint32_t recordLength = 0;  // 0 for a control file; Concord: the fallback
+};
+
+struct PackageFormat {
+  BbsType type;
+  AreaStorage storage;
+  AreaFile fileAreas;
+  FileAreaReader readFileArea;  // none for a control file
+  AreaFile msgAreas;
+  MsgAreaReader readMsgArea;    // none for a control file
+  AreaFile companion;           // EzyCom's "FILEPATH.EZY"; empty name otherwise
+};
+
+// The package of a code; nothing for 7, 14 and codes outside 0..17.
+const PackageFormat* FindPackageFormat(std::int16_t bbsType);
+
+}  // namespace vyr::bbsimport
