@@ -50,8 +50,14 @@ enum class MsgBaseType : std::int16_t {
   Other = 10,  // any other or unknown storage
 };
 
-constexpr std::int16_t Code(BbsType type) { return static_cast<std::int16_t>(type); }
-constexpr std::int16_t Code(FileBaseType type) { return static_cast<std::int16_t>(type); }
-constexpr std::int16_t Code(MsgBaseType type) { return static_cast<std::int16_t>(type); }
+constexpr std::int16_t Code(BbsType type) {
+  return static_cast<std::int16_t>(type);
+}
+constexpr std::int16_t Code(FileBaseType type) {
+  return static_cast<std::int16_t>(type);
+}
+constexpr std::int16_t Code(MsgBaseType type) {
+  return static_cast<std::int16_t>(type);
+}
 
 }  // namespace vyr::bbsimport

@@ -26,7 +26,9 @@ std::string InDirectory(std::string directory, std::string_view name) {
   return directory;
 }
 
-bool HasDrive(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':';
+}
 
 void RemoveLeadingBackslash(std::string& path) {
   if (!path.empty() && path.front() == '\\') path.erase(0, 1);
@@ -36,16 +38,14 @@ void RemoveLeadingBackslash(std::string& path) {
 // that file cannot be read or holds 0, which no record can have.
 std::uint32_t ConcordRecordLength(const std::string& configPath, std::int64_t offset,
                                   std::uint32_t fallback) {
-  std::optional<platform::File> config =
+  platform::Result<platform::File> config =
       platform::File::Open(configPath, "rb", platform::Share::DenyNone);
   if (!config || !config->Seek(offset, platform::SeekFrom::Start)) return fallback;
   platform::U16 length;
-  if (config->Read(&length, sizeof length) != sizeof length || length.Get() == 0) return fallback;
+  const platform::Result<std::size_t> got = config->Read(&length, sizeof length);
+  if (!got || *got != sizeof length || length.Get() == 0) return fallback;
   return length;
 }
-
-// PLACEHOLDER until the toolbox's check values land.
-std::uint32_t TagCrc(std::string_view) { return 0; }
 
 void SetFlag(platform::U16& flags, std::uint16_t flag, bool on) {
   flags = static_cast<std::uint16_t>(on ? (flags | flag) : (flags & ~flag));
@@ -58,13 +58,17 @@ BbsSettings BbsSettings::From(const config::ConfigRecord& main) {
                      main.cdromListDirectory.Get()};
 }
 
-BBSInfo::~BBSInfo() { Close(); }
+BBSInfo::~BBSInfo() {
+  Close();
+}
 
 bool BBSInfo::OpenFileAreas(const BbsSettings& settings) {
   return Open(Kind::FileAreas, settings);
 }
 
-bool BBSInfo::OpenMsgAreas(const BbsSettings& settings) { return Open(Kind::MsgAreas, settings); }
+bool BBSInfo::OpenMsgAreas(const BbsSettings& settings) {
+  return Open(Kind::MsgAreas, settings);
+}
 
 std::string BBSInfo::InBbsDirectory(std::string_view name) const {
   return InDirectory(settings_.bbsDirectory, name);
@@ -74,9 +78,11 @@ std::string BBSInfo::WorkFilePath() const {
   return InDirectory(settings_.workDirectory, kMaximusWorkFile);
 }
 
-void BBSInfo::ReportOpenFailure(const std::string& path, int error) {
-  errorText_ = platform::UnableToLine("open", path, platform::SystemError(error));
+void BBSInfo::ReportFailure(std::string_view what, const std::string& path,
+                            const platform::Error& error) {
+  errorText_ = platform::UnableToLine(what, path, error);
   if (errorText_.size() > kErrorTextRoom) errorText_.resize(kErrorTextRoom);
+  toolbox_.LogMessage(errorText_, -1);
 }
 
 bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
@@ -100,7 +106,8 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
 
   if (package_ == nullptr) {
     // A code that names no package leaves the bare directory, which is no file.
-    ReportOpenFailure(path, platform::IsDirectory(path) ? EISDIR : ENOENT);
+    ReportFailure("open", path,
+                  platform::SystemError(platform::IsDirectory(path) ? EISDIR : ENOENT));
     return false;
   }
   recordLength_ = areaFile->recordLength;
@@ -111,25 +118,32 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
   }
   if (package_->storage == AreaStorage::ControlFile) {
     mode = "rt";
-    int error = 0;
-    std::optional<platform::File> control =
-        platform::File::Open(path, "rt", platform::Share::DenyNone, &error);
+    platform::Result<platform::File> control =
+        platform::File::Open(path, "rt", platform::Share::DenyNone);
     // Without its control file the package has no areas to give: refuse
     // rather than let the import mark every area deleted.
     if (!control) {
-      ReportOpenFailure(path, error);
+      ReportFailure("open", path, control.error());
       return false;
     }
     if (const auto stamp = control->GetTimeStamp()) {
       date = stamp->date;
       time = stamp->time;
     }
-    control->Close();
+    (void)control->Close();  // opened for reading only
     const std::string workPath = WorkFilePath();
-    if (std::optional<platform::File> work =
+    if (platform::Result<platform::File> work =
             platform::File::Open(workPath, "w+t", platform::Share::DenyNone)) {
-      FlattenControlFile(*work, path, settings_.bbsDirectory, workPath);
-      work->Close();
+      platform::Result<void> written =
+          FlattenControlFile(*work, path, settings_.bbsDirectory, workPath);
+      if (written) written = work->Close();
+      // A copy that lacks areas would make the import drop them.
+      if (!written) {
+        ReportFailure("write", workPath, written.error());
+        work = platform::Failure("closed");
+        (void)platform::DeleteFile(workPath);
+        return false;
+      }
       path = workPath;
     }
   }
@@ -139,20 +153,23 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
   } else {
     msgAreaCounter_ = 0;
   }
-  int error = 0;
-  mainFile_ = platform::File::Open(path, mode, platform::Share::DenyNone, &error);
-  if (!mainFile_) {
-    ReportOpenFailure(path, error);
+  platform::Result<platform::File> opened =
+      platform::File::Open(path, mode, platform::Share::DenyNone);
+  if (!opened) {
+    ReportFailure("open", path, opened.error());
     return false;
   }
+  mainFile_ = std::move(opened).value();
   if (files && !package_->companion.name.empty()) {
     const std::string companionPath = InBbsDirectory(package_->companion.name);
-    pathFile_ = platform::File::Open(companionPath, mode, platform::Share::DenyNone, &error);
-    if (!pathFile_) {
-      ReportOpenFailure(companionPath, error);
+    platform::Result<platform::File> companion =
+        platform::File::Open(companionPath, mode, platform::Share::DenyNone);
+    if (!companion) {
+      ReportFailure("open", companionPath, companion.error());
       mainFile_.reset();
       return false;
     }
+    pathFile_ = std::move(companion).value();
     pathRecordLength_ = package_->companion.recordLength;
   }
   if (date == 0 || time == 0) {
@@ -169,39 +186,46 @@ void BBSInfo::Close() {
   mainFile_.reset();
   pathFile_.reset();
   if (wasOpen && package_ != nullptr && package_->storage == AreaStorage::ControlFile) {
-    platform::DeleteFile(WorkFilePath());
+    (void)platform::DeleteFile(WorkFilePath());  // a leftover work file does no harm
   }
 }
 
-void BBSInfo::CloseFileAreas() { Close(); }
-void BBSInfo::CloseMsgAreas() { Close(); }
+void BBSInfo::CloseFileAreas() {
+  Close();
+}
+void BBSInfo::CloseMsgAreas() {
+  Close();
+}
 
 bool BBSInfo::AtEnd() {
   if (!mainFile_) return true;
   const std::int64_t position = mainFile_->Tell();
   char probe = 0;
-  if (mainFile_->Read(&probe, 1) != 1) return true;
+  const platform::Result<std::size_t> got = mainFile_->Read(&probe, 1);
+  // A read error ends the areas as the end of the file does.
+  if (!got || *got != 1) return true;
   return !mainFile_->Seek(position, platform::SeekFrom::Start);
 }
 
 std::optional<std::vector<std::uint8_t>> BBSInfo::NextRecord() {
   std::vector<std::uint8_t> bytes(recordLength_);
-  const std::size_t got = mainFile_->Read(bytes.data(), bytes.size());
-  if (got == 0) return std::nullopt;
-  bytes.resize(got);  // a file that ends inside its last record: the rest reads as zero
+  const platform::Result<std::size_t> got = mainFile_->Read(bytes.data(), bytes.size());
+  if (!got || *got == 0) return std::nullopt;
+  bytes.resize(*got);  // a file that ends inside its last record: the rest reads as zero
   return bytes;
 }
 
 std::optional<std::vector<std::uint8_t>> BBSInfo::CompanionRecord(int number) {
   if (!pathFile_ || number <= 0 || pathRecordLength_ == 0) return std::nullopt;
   const std::int64_t offset = static_cast<std::int64_t>(number - 1) * pathRecordLength_;
-  if (offset >= pathFile_->Length() || !pathFile_->Seek(offset, platform::SeekFrom::Start)) {
+  const platform::Result<std::int64_t> length = pathFile_->Length();
+  if (!length || offset >= *length || !pathFile_->Seek(offset, platform::SeekFrom::Start)) {
     return std::nullopt;
   }
   std::vector<std::uint8_t> bytes(pathRecordLength_);
-  const std::size_t got = pathFile_->Read(bytes.data(), bytes.size());
-  if (got == 0) return std::nullopt;
-  bytes.resize(got);
+  const platform::Result<std::size_t> got = pathFile_->Read(bytes.data(), bytes.size());
+  if (!got || *got == 0) return std::nullopt;
+  bytes.resize(*got);
   return bytes;
 }
 
@@ -227,7 +251,7 @@ bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
   if (decoded->fileList) area.fileListPath.Set(*decoded->fileList);
   if (decoded->tag) {
     area.tag.Set(*decoded->tag);
-    area.tagCrc = TagCrc(area.tag.Get());
+    area.tagCrc = fileutil::Toolbox::RawCrcOfUpperName(area.tag.Get());
   }
   if (decoded->securityLevel) area.security = *decoded->securityLevel;
   SetFlag(area.flags, config::kAreaOnCdrom, decoded->cdRom);
@@ -270,7 +294,8 @@ bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
 // cannot be relative and is kept as given (a CD-ROM that is not in its
 // drive at the time of the import, say).
 void BBSInfo::CleanUp(config::FileAreaRecord& area) const {
-  if (area.bbsAreaNumber.Get() == 0) area.bbsAreaNumber = static_cast<std::int16_t>(fileAreaCounter_);
+  if (area.bbsAreaNumber.Get() == 0)
+    area.bbsAreaNumber = static_cast<std::int16_t>(fileAreaCounter_);
   std::string name = area.name.Get();
   StringTools::StripLineEnd(name);
   StringTools::TrimRight(name);

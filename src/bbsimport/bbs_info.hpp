@@ -12,7 +12,9 @@
 
 #include "config/config_record.hpp"
 #include "config/record_layouts.hpp"
+#include "fileutil/toolbox.hpp"
 #include "platform/file.hpp"
+#include "platform/result.hpp"
 
 namespace vyr::bbsimport {
 
@@ -31,7 +33,8 @@ struct BbsSettings {
 
 class BBSInfo {
  public:
-  BBSInfo() = default;
+  // Open failures go to LogMessage of the object's toolbox, and so to `sink`.
+  explicit BBSInfo(fileutil::Toolbox::MessageSink sink = {}) : toolbox_(std::move(sink)) {}
   ~BBSInfo();
   BBSInfo(const BBSInfo&) = delete;
   BBSInfo& operator=(const BBSInfo&) = delete;
@@ -69,7 +72,7 @@ class BBSInfo {
   std::optional<std::vector<std::uint8_t>> NextRecord();
   std::optional<std::vector<std::uint8_t>> CompanionRecord(int number);
   bool AtEnd();
-  void ReportOpenFailure(const std::string& path, int error);
+  void ReportFailure(std::string_view what, const std::string& path, const platform::Error& error);
   void CleanUp(config::FileAreaRecord& area) const;
   void CleanUp(config::MsgAreaRecord& area) const;
   std::string InBbsDirectory(std::string_view name) const;
@@ -83,6 +86,7 @@ class BBSInfo {
   // Read attempts since the open: the position of the area just read, from 1.
   std::uint16_t fileAreaCounter_ = 0;
   std::uint16_t msgAreaCounter_ = 0;
+  fileutil::Toolbox toolbox_;
   std::optional<platform::File> mainFile_;
   std::optional<platform::File> pathFile_;  // EzyCom's "FILEPATH.EZY"
   std::uint32_t recordLength_ = 0;          // 0 for the text formats

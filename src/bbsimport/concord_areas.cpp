@@ -8,11 +8,16 @@ constexpr std::uint32_t kFileListInsteadOfDatabase = 0x200;
 
 MsgBaseType BaseOfStorageKind(std::uint8_t kind) {
   switch (kind) {
-    case 0: return MsgBaseType::Hudson;
-    case 1: return MsgBaseType::Jam;
-    case 2: return MsgBaseType::StarDotMsg;
-    case 3: return MsgBaseType::Squish;
-    default: return MsgBaseType::Other;
+    case 0:
+      return MsgBaseType::Hudson;
+    case 1:
+      return MsgBaseType::Jam;
+    case 2:
+      return MsgBaseType::StarDotMsg;
+    case 3:
+      return MsgBaseType::Squish;
+    default:
+      return MsgBaseType::Other;
   }
 }
 

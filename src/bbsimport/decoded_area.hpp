@@ -6,10 +6,10 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bbsimport/bbs_codes.hpp"
 
@@ -37,7 +37,7 @@ struct DecodedMsgArea {
 
 // Where the record being read lies, for the formats that need it.
 struct RecordContext {
-  std::uint32_t position = 1;  // the record's number in its file, from 1
+  std::uint32_t position = 1;      // the record's number in its file, from 1
   std::string cdRomListDirectory;  // of the main configuration record
   // The bytes of a record of the companion file ("FILEPATH.EZY") by its
   // number from 1, as many as the file holds of it; nothing when the

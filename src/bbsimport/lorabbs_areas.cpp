@@ -9,12 +9,18 @@ constexpr std::uint8_t kFileListKindFilesBbs = 1;
 
 MsgBaseType BaseOfStorageKind299(std::uint16_t kind) {
   switch (kind) {
-    case 0: return MsgBaseType::Jam;
-    case 1: return MsgBaseType::Squish;
-    case 3: return MsgBaseType::StarDotMsg;
-    case 5: return MsgBaseType::Hudson;
-    case 6: return MsgBaseType::GoldBase;
-    default: return MsgBaseType::Other;
+    case 0:
+      return MsgBaseType::Jam;
+    case 1:
+      return MsgBaseType::Squish;
+    case 3:
+      return MsgBaseType::StarDotMsg;
+    case 5:
+      return MsgBaseType::Hudson;
+    case 6:
+      return MsgBaseType::GoldBase;
+    default:
+      return MsgBaseType::Other;
   }
 }
 
@@ -60,7 +66,7 @@ DecodedFileArea ReadLoraBbs299FileArea(const LoraBbs299FileArea& record, const R
   area.downloadDirectory = AtMost(record.fileDirectory.Get(), 39);
   area.cdRom = record.cdRomMarker.Get() != 0;
   area.baseType = record.listKind.Get() == kFileListKindFilesBbs ? FileBaseType::FilesBbs
-                                                           : FileBaseType::LoraBbsFdb;
+                                                                 : FileBaseType::LoraBbsFdb;
   area.fileList = AtMost(record.fileList.Get(), 40);
   return area;
 }

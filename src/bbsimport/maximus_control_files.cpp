@@ -11,6 +11,7 @@ namespace vyr::bbsimport {
 namespace {
 
 using console::StringTools;
+using platform::Result;
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && UpperCased(a) == UpperCased(b);
@@ -46,18 +47,24 @@ bool IsRelative(std::string_view name) {
 std::optional<platform::File> OpenControlFile(std::string_view name, std::string_view fallback,
                                               std::string& openedName) {
   openedName = std::string(name);
-  if (auto file = platform::File::Open(name, "rt", platform::Share::DenyNone)) return file;
+  if (auto file = platform::File::Open(name, "rt", platform::Share::DenyNone)) {
+    return std::move(file).value();
+  }
   if (fallback.empty() || !IsRelative(name) || name.empty()) return std::nullopt;
   openedName = std::string(fallback);
   StringTools::AddBackslash(openedName);
   openedName.append(name);
-  return platform::File::Open(openedName, "rt", platform::Share::DenyNone);
+  if (auto file = platform::File::Open(openedName, "rt", platform::Share::DenyNone)) {
+    return std::move(file).value();
+  }
+  return std::nullopt;
 }
 
 struct Expansion {
   platform::File& output;
   std::string_view fallbackDirectory;
-  std::vector<std::string> chain;  // the files being expanded, outermost first
+  std::vector<std::string> chain;             // the files being expanded, outermost first
+  std::optional<platform::Error> writeError;  // the first failed write
 };
 
 void Expand(Expansion& expansion, std::string_view fileName, int depth) {
@@ -75,7 +82,10 @@ void Expand(Expansion& expansion, std::string_view fileName, int depth) {
     const std::string upper = UpperCased(*line);
     const auto word = upper.find("INCLUDE");
     if (word == std::string::npos) {
-      expansion.output.WriteText(*line);
+      if (Result<void> written = expansion.output.WriteText(*line);
+          !written && !expansion.writeError) {
+        expansion.writeError = written.error();
+      }
       continue;
     }
     const auto blank = upper.find(' ', word + std::string_view("INCLUDE").size());
@@ -149,11 +159,14 @@ std::optional<int> PrivilegeLevel(std::string_view value) {
   return std::nullopt;
 }
 
-void FlattenControlFile(platform::File& output, std::string_view fileName,
-                        std::string_view fallbackDirectory, std::string_view outputPath) {
-  Expansion expansion{output, fallbackDirectory, {}};
+platform::Result<void> FlattenControlFile(platform::File& output, std::string_view fileName,
+                                          std::string_view fallbackDirectory,
+                                          std::string_view outputPath) {
+  Expansion expansion{output, fallbackDirectory, {}, std::nullopt};
   if (!outputPath.empty()) expansion.chain.push_back(FileIdentity(outputPath));
   Expand(expansion, fileName, 0);
+  if (expansion.writeError) return *expansion.writeError;
+  return platform::Success();
 }
 
 std::optional<DecodedFileArea> ReadMaximusFileArea(platform::File& controlFile) {

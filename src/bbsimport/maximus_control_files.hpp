@@ -12,6 +12,7 @@
 
 #include "bbsimport/decoded_area.hpp"
 #include "platform/file.hpp"
+#include "platform/result.hpp"
 
 namespace vyr::bbsimport {
 
@@ -64,8 +65,11 @@ std::optional<int> PrivilegeLevel(std::string_view value);
 // current directory is looked for in `fallbackDirectory` (the BBS
 // directory). Cycles and nesting beyond kMaxIncludeDepth are not followed;
 // `outputPath`, the file `output` writes, is never read as an include.
-void FlattenControlFile(platform::File& output, std::string_view fileName,
-                        std::string_view fallbackDirectory = {}, std::string_view outputPath = {});
+// An Error when the output could not be written whole (a full disk): the
+// copy then lacks areas and must not be read.
+platform::Result<void> FlattenControlFile(platform::File& output, std::string_view fileName,
+                                          std::string_view fallbackDirectory = {},
+                                          std::string_view outputPath = {});
 
 // The next file-area or message-area block of an expanded control file; nothing
 // when the file ends before a block opens. A block not closed before the end

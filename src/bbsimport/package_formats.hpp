@@ -26,7 +26,7 @@ enum class AreaStorage {
 };
 
 struct AreaFile {
-  std::string_view name;  // in the BBS directory
+  std::string_view name;           // in the BBS directory
   std::uint32_t recordLength = 0;  // 0 for a control file; Concord: the fallback
 };
 
@@ -36,8 +36,8 @@ struct PackageFormat {
   AreaFile fileAreas;
   FileAreaReader readFileArea;  // none for a control file
   AreaFile msgAreas;
-  MsgAreaReader readMsgArea;    // none for a control file
-  AreaFile companion;           // EzyCom's "FILEPATH.EZY"; empty name otherwise
+  MsgAreaReader readMsgArea;  // none for a control file
+  AreaFile companion;         // EzyCom's "FILEPATH.EZY"; empty name otherwise
 };
 
 // The package of a code; nothing for 7, 14 and codes outside 0..17.

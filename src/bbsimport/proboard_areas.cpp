@@ -5,11 +5,16 @@ namespace {
 
 MsgBaseType BaseOfStorageKind(std::uint8_t kind) {
   switch (kind) {
-    case 0: return MsgBaseType::Hudson;
-    case 1: return MsgBaseType::Squish;
-    case 2: return MsgBaseType::StarDotMsg;
-    case 3: return MsgBaseType::Jam;
-    default: return MsgBaseType::Other;
+    case 0:
+      return MsgBaseType::Hudson;
+    case 1:
+      return MsgBaseType::Squish;
+    case 2:
+      return MsgBaseType::StarDotMsg;
+    case 3:
+      return MsgBaseType::Jam;
+    default:
+      return MsgBaseType::Other;
   }
 }
 
@@ -33,7 +38,8 @@ DecodedMsgArea ReadProBoardMsgArea(const ProBoardMsgArea& record, const RecordCo
   area.baseType = BaseOfStorageKind(record.storageKind);
   if (area.baseType == MsgBaseType::Hudson) {
     area.board = static_cast<std::int16_t>(record.areaNumber.Get());
-    if (record.hudsonBoard.Get() > 0) area.board = static_cast<std::int16_t>(record.hudsonBoard.Get());
+    if (record.hudsonBoard.Get() > 0)
+      area.board = static_cast<std::int16_t>(record.hudsonBoard.Get());
   }
   area.name = AtMost(record.name.Get(), 40);
   area.basePath = record.basePath.Get();

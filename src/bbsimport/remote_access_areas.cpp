@@ -53,13 +53,11 @@ DecodedFileArea ReadRemoteAccess111FileArea(const RemoteAccess111FileArea& recor
   return area;
 }
 
-DecodedMsgArea ReadRemoteAccess202MsgArea(const RemoteAccessMsgArea& record,
-                                          const RecordContext&) {
+DecodedMsgArea ReadRemoteAccess202MsgArea(const RemoteAccessMsgArea& record, const RecordContext&) {
   return ReadMsgArea(record, false);
 }
 
-DecodedMsgArea ReadRemoteAccess250MsgArea(const RemoteAccessMsgArea& record,
-                                          const RecordContext&) {
+DecodedMsgArea ReadRemoteAccess250MsgArea(const RemoteAccessMsgArea& record, const RecordContext&) {
   return ReadMsgArea(record, true);
 }
 

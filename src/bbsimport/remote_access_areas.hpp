@@ -89,12 +89,15 @@ static_assert(offsetof(RemoteAccess111MsgArea, securityLevel) == 48);
 static_assert(offsetof(RemoteAccess111MsgArea, gap50) == 50);
 
 // The readers. 2.02 numbers its areas by position, 2.50 by the record's own number.
-DecodedFileArea ReadRemoteAccess202FileArea(const RemoteAccessFileArea& record, const RecordContext&);
-DecodedFileArea ReadRemoteAccess250FileArea(const RemoteAccessFileArea& record, const RecordContext&);
+DecodedFileArea ReadRemoteAccess202FileArea(const RemoteAccessFileArea& record,
+                                            const RecordContext&);
+DecodedFileArea ReadRemoteAccess250FileArea(const RemoteAccessFileArea& record,
+                                            const RecordContext&);
 DecodedFileArea ReadRemoteAccess111FileArea(const RemoteAccess111FileArea& record,
                                             const RecordContext& context);
 DecodedMsgArea ReadRemoteAccess202MsgArea(const RemoteAccessMsgArea& record, const RecordContext&);
 DecodedMsgArea ReadRemoteAccess250MsgArea(const RemoteAccessMsgArea& record, const RecordContext&);
-DecodedMsgArea ReadRemoteAccess111MsgArea(const RemoteAccess111MsgArea& record, const RecordContext&);
+DecodedMsgArea ReadRemoteAccess111MsgArea(const RemoteAccess111MsgArea& record,
+                                          const RecordContext&);
 
 }  // namespace vyr::bbsimport

@@ -19,9 +19,12 @@ DecodedFileArea ReadFileArea(const TelegardFileArea& record, FileBaseType base) 
 
 MsgBaseType BaseOfStorageKind(std::uint8_t kind) {
   switch (kind) {
-    case 1: return MsgBaseType::Jam;
-    case 2: return MsgBaseType::Squish;
-    default: return MsgBaseType::Other;
+    case 1:
+      return MsgBaseType::Jam;
+    case 2:
+      return MsgBaseType::Squish;
+    default:
+      return MsgBaseType::Other;
   }
 }
 

@@ -72,8 +72,8 @@ TEST_F(FileAreaFormats, RemoteAccess250TakesTheAreaNumberOfTheRecord) {
   ASSERT_EQ(areas.size(), 2u);
   ExpectArea(areas[0], {"Games", bbsDirectory_ + "FILES\\GAMES\\", "TEMPLATE.LST", 100, 0,
                         0x0004 | kCdRom | kPassword, 17});
-  ExpectArea(areas[1], {"Utilities", bbsDirectory_ + "FILES\\UTILS\\", "TEMPLATE.LST", 5, 0,
-                        0x0004, 2});
+  ExpectArea(areas[1],
+             {"Utilities", bbsDirectory_ + "FILES\\UTILS\\", "TEMPLATE.LST", 5, 0, 0x0004, 2});
   EXPECT_EQ(areas[0].oldAgeDays.Get(), 90) << "settings the package has not are kept";
 }
 
@@ -87,15 +87,15 @@ TEST_F(FileAreaFormats, RemoteAccess202NumbersByPosition) {
 }
 
 TEST_F(FileAreaFormats, RemoteAccess111ListsAreFilesDotPositionInTheCdRomListDirectory) {
-  const std::string record = RecordBytes(126).Pascal(0, "One").Pascal(32, "C:\\RA\\ONE").U16(
-      114, 10);
+  const std::string record =
+      RecordBytes(126).Pascal(0, "One").Pascal(32, "C:\\RA\\ONE").U16(114, 10);
   WriteBbsFile("FILES.RA",
                Records({record, record,
                         RecordBytes(126).Pascal(0, "Third").Pascal(32, "CD\\THIRD").U16(114, 30)}));
   const auto areas = ReadFileAreas(BbsType::RemoteAccess111, Template());
   ASSERT_EQ(areas.size(), 3u);
-  ExpectArea(areas[2], {"Third", bbsDirectory_ + "CD\\THIRD\\", "C:\\CDLISTS\\FILES.3", 30, 2,
-                        0x0004, 3});
+  ExpectArea(areas[2],
+             {"Third", bbsDirectory_ + "CD\\THIRD\\", "C:\\CDLISTS\\FILES.3", 30, 2, 0x0004, 3});
   EXPECT_EQ(areas[0].fileListPath.Get(), "C:\\CDLISTS\\FILES.1");
 }
 
@@ -144,24 +144,24 @@ TEST_F(FileAreaFormats, ConcordBit9ChoosesTheFileListAndAnEmptyListFallsBackToFi
   // The download directory names its drive, so it is kept although it
   // does not exist; the fallback list is built from the directory as read.
   const std::string download = "C:\\CC\\DL\\";
-  ExpectArea(areas[0], {"Concord area", download, "C:\\CC\\DL\\FILES.BBS", 15, 2,
-                        0x0004 | kPassword, 1});
+  ExpectArea(areas[0],
+             {"Concord area", download, "C:\\CC\\DL\\FILES.BBS", 15, 2, 0x0004 | kPassword, 1});
   ExpectArea(areas[1], {"Concord area", download, "L.BBS", 15, 2, 0x0004 | kPassword | kCdRom, 2});
-  ExpectArea(areas[2], {"Concord area", download, "C:\\CC\\FDB\\AREA1", 15, 1,
-                        0x0004 | kPassword, 3});
+  ExpectArea(areas[2],
+             {"Concord area", download, "C:\\CC\\FDB\\AREA1", 15, 1, 0x0004 | kPassword, 3});
 }
 
 TEST_F(FileAreaFormats, ConcordTakesItsRecordLengthFromConfigDat) {
   WriteBbsFile("CONFIG.DAT", RecordBytes(20).U16(14, 400).U16(16, 350));
-  WriteBbsFile("FAREAS.DAT", Records({ConcordArea(400, 0x200, "A.BBS"),
-                                      ConcordArea(400, 0x200, "B.BBS")}));
+  WriteBbsFile("FAREAS.DAT",
+               Records({ConcordArea(400, 0x200, "A.BBS"), ConcordArea(400, 0x200, "B.BBS")}));
   const auto areas = ReadFileAreas(BbsType::Concord001);
   ASSERT_EQ(areas.size(), 2u);
   EXPECT_EQ(areas[1].fileListPath.Get(), "B.BBS");
   // A length of 0 could never end; the default length is used instead.
   WriteBbsFile("CONFIG.DAT", RecordBytes(20));
-  WriteBbsFile("FAREAS.DAT", Records({ConcordArea(391, 0x200, "A.BBS"),
-                                      ConcordArea(391, 0x200, "B.BBS")}));
+  WriteBbsFile("FAREAS.DAT",
+               Records({ConcordArea(391, 0x200, "A.BBS"), ConcordArea(391, 0x200, "B.BBS")}));
   ASSERT_EQ(ReadFileAreas(BbsType::Concord001).size(), 2u);
 }
 
@@ -178,8 +178,8 @@ TEST_F(FileAreaFormats, ProBoardCdRomOnlyWhenTheMarkerIsOne) {
   WriteBbsFile("FILECFG.PRO", Records({area(1), area(2)}));
   const auto areas = ReadFileAreas(BbsType::ProBoard216, Template());
   ASSERT_EQ(areas.size(), 2u);
-  ExpectArea(areas[0], {std::string(40, 'P'), bbsDirectory_ + "PB\\DL\\", "C:\\PB\\FILES.BBS", 50, 2,
-                        0x0004 | kCdRom, 1});
+  ExpectArea(areas[0], {std::string(40, 'P'), bbsDirectory_ + "PB\\DL\\", "C:\\PB\\FILES.BBS", 50,
+                        2, 0x0004 | kCdRom, 1});
   EXPECT_EQ(areas[1].flags.Get(), 0x0004);
 }
 
@@ -211,8 +211,8 @@ TEST_F(FileAreaFormats, LoraBbs299ListKindAndTagCheckValue) {
   WriteBbsFile("FILE.DAT", Records({area(1), area(0), area(2)}));
   const auto areas = ReadFileAreas(BbsType::LoraBbs299, Template());
   ASSERT_EQ(areas.size(), 3u);
-  ExpectArea(areas[0], {"Lora 2.99", bbsDirectory_ + "L2\\DL\\", "C:\\L2\\LIST", 30, 2,
-                        0x0004 | kCdRom, 1});
+  ExpectArea(areas[0],
+             {"Lora 2.99", bbsDirectory_ + "L2\\DL\\", "C:\\L2\\LIST", 30, 2, 0x0004 | kCdRom, 1});
   EXPECT_EQ(areas[1].storageType.Get(), 3);
   EXPECT_EQ(areas[2].storageType.Get(), 3);
   EXPECT_EQ(areas[0].tag.Get(), "abc");
@@ -225,12 +225,11 @@ TEST_F(FileAreaFormats, EzyComTakesPathsFromItsPathRecord) {
                                      RecordBytes(128).Pascal(0, "No path").U16(41, 0).U16(43, 11),
                                      RecordBytes(128).Pascal(0, "Far").U16(41, 9).U16(43, 12),
                                      RecordBytes(128).Pascal(0, "Negative").U16(41, 0xFFFF)}));
-  WriteBbsFile("FILEPATH.EZY", Records({RecordBytes(256).Pascal(0, "WRONG"),
-                                        RecordBytes(256)
-                                            .Pascal(0, "EZ\\DL")
-                                            .Pascal(61, "C:\\EZ\\LIST")
-                                            .U8(135, 1)
-                                            .U8(145, 1)}));
+  WriteBbsFile(
+      "FILEPATH.EZY",
+      Records(
+          {RecordBytes(256).Pascal(0, "WRONG"),
+           RecordBytes(256).Pascal(0, "EZ\\DL").Pascal(61, "C:\\EZ\\LIST").U8(135, 1).U8(145, 1)}));
   const auto areas = ReadFileAreas(BbsType::EzyCom, Template());
   ASSERT_EQ(areas.size(), 4u);
   ExpectArea(areas[0], {"Ezy one", bbsDirectory_ + "EZ\\DL\\", "C:\\EZ\\LIST", 10, 4,
@@ -259,9 +258,8 @@ TEST_F(FileAreaFormats, TelegardJoinsTheListPathAndHasNoLevel) {
                                  .Pascal(59, "TG\\DL")
                                  .U8(105, 0x08)
                                  .Pascal(328, "C:\\TG\\LISTS\\"));
-  const auto expected =
-      Expected{"Tele", bbsDirectory_ + "TG\\DL\\", "C:\\TG\\LISTS\\FILES.DIR", 65535, 5,
-               0x0004 | kCdRom, 1};
+  const auto expected = Expected{
+      "Tele", bbsDirectory_ + "TG\\DL\\", "C:\\TG\\LISTS\\FILES.DIR", 65535, 5, 0x0004 | kCdRom, 1};
   auto areas = ReadFileAreas(BbsType::Telegard302, Template());
   ASSERT_EQ(areas.size(), 1u);
   ExpectArea(areas[0], expected);

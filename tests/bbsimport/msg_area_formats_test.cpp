@@ -37,12 +37,8 @@ class MsgAreaFormats : public BbsDirectoryTest {
 };
 
 std::string RemoteAccess2Messages() {
-  return Records({RecordBytes(224)
-                      .U16(0, 12)
-                      .Pascal(4, "Echo")
-                      .U8(47, 0x80)
-                      .U16(52, 20)
-                      .Pascal(145, "c:\\jam\\echo\\"),
+  return Records({RecordBytes(224).U16(0, 12).Pascal(4, "Echo").U8(47, 0x80).U16(52, 20).Pascal(
+                      145, "c:\\jam\\echo\\"),
                   RecordBytes(224).Pascal(4, "Local").U8(47, 0x7F).U16(52, 5)});
 }
 
@@ -223,9 +219,8 @@ TEST_F(MsgAreaFormats, ASquishBaseIsFoundByItsDataFile) {
 }
 
 TEST_F(MsgAreaFormats, NamesAreCutTo35AndEndsOfFilesGiveZeros) {
-  const std::string record = RecordBytes(272)
-                                 .Pascal(0, "A name longer than thirty-five characters, quite")
-                                 .U16(131, 44);
+  const std::string record =
+      RecordBytes(272).Pascal(0, "A name longer than thirty-five characters, quite").U16(131, 44);
   WriteBbsFile("MESSAGES.EZY", record + record.substr(0, 20));
   const auto areas = ReadMsgAreas(BbsType::EzyCom);
   ASSERT_EQ(areas.size(), 2u);

@@ -20,10 +20,12 @@ class RecordBytes {
     return Put(offset, std::string(1, static_cast<char>(value)));
   }
   RecordBytes& U16(std::size_t offset, std::uint16_t value) {
-    return U8(offset, static_cast<std::uint8_t>(value & 0xFF)).U8(offset + 1, static_cast<std::uint8_t>(value >> 8));
+    return U8(offset, static_cast<std::uint8_t>(value & 0xFF))
+        .U8(offset + 1, static_cast<std::uint8_t>(value >> 8));
   }
   RecordBytes& U32(std::size_t offset, std::uint32_t value) {
-    return U16(offset, static_cast<std::uint16_t>(value & 0xFFFF)).U16(offset + 2, static_cast<std::uint16_t>(value >> 16));
+    return U16(offset, static_cast<std::uint16_t>(value & 0xFFFF))
+        .U16(offset + 2, static_cast<std::uint16_t>(value >> 16));
   }
   // A length byte followed by the characters.
   RecordBytes& Pascal(std::size_t offset, std::string_view text) {
