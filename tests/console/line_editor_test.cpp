@@ -9,7 +9,9 @@
 #include "console/headless_backend.hpp"
 #include "console/screen_kit.hpp"
 #include "console/utility2.hpp"
-#include "kit_test_support.hpp"
+#include "support/recording_backend.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/screen_picture.hpp"
 
 namespace vyr::console {
 namespace {
@@ -541,16 +543,18 @@ class PathModeTest : public LineEditorTest {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
   }
-  testing::TempDirectory root;
+  // Named in the product's form through drive C:, the host's root.
+  vyr::testing::EnvironmentSetting noDrives{"VYR_DRIVES", std::nullopt};
+  vyr::testing::ScratchDirectory root{"vyr-kit-"};
 };
 
 TEST_F(PathModeTest, ExistingDirectoryTypedInLowerCaseWithBlanks) {
-  ASSERT_FALSE(root.Host().empty());
-  std::filesystem::create_directory(root.Host() / "VYR");
-  const std::string typed = Lower(root.Product()) + "\\v y r";
+  ASSERT_FALSE(root.Path().empty());
+  std::filesystem::create_directory(root.Path() / "VYR");
+  const std::string typed = Lower(root.ProductPath()) + "\\v y r";
   if (typed.size() > 39) GTEST_SKIP() << "temporary directory path too long for the field";
   EXPECT_EQ(Edit(0, "", 19, 12, 40, typed.substr(0, 2) + " " + typed.substr(2) + "\r"),
-            Upper(root.Product()) + "\\VYR\\");
+            Upper(root.ProductPath()) + "\\VYR\\");
   EXPECT_EQ(Row25(), "");
 }
 
@@ -561,57 +565,57 @@ TEST_F(PathModeTest, EmptyFieldPassesWithoutQuestion) {
 }
 
 TEST_F(PathModeTest, ExistenceOfAFileIsEnough) {
-  ASSERT_FALSE(root.Host().empty());
-  std::filesystem::create_directory(root.Host() / "D");
-  { std::ofstream(root.Host() / "D" / "F") << "x"; }
+  ASSERT_FALSE(root.Path().empty());
+  std::filesystem::create_directory(root.Path() / "D");
+  { std::ofstream(root.Path() / "D" / "F") << "x"; }
   kit.SetEditMode(0);
-  std::string text = root.Product() + "\\D\\F\\";
+  std::string text = root.ProductPath() + "\\D\\F\\";
   EXPECT_EQ(kit.Validate(text), 1);
-  EXPECT_EQ(text, root.Product() + "\\D\\F\\");
-  text = root.Product() + "\\MISSING";
+  EXPECT_EQ(text, root.ProductPath() + "\\D\\F\\");
+  text = root.ProductPath() + "\\MISSING";
   EXPECT_EQ(kit.Validate(text), 0);
-  EXPECT_EQ(text, root.Product() + "\\MISSING\\");
+  EXPECT_EQ(text, root.ProductPath() + "\\MISSING\\");
   EXPECT_EQ(Row25(), "Must be a valid pathname");
 }
 
 TEST_F(PathModeTest, MissingPathCreatedOnYes) {
-  ASSERT_FALSE(root.Host().empty());
-  const std::string path = root.Product() + "\\NEW\\SUB";
+  ASSERT_FALSE(root.Path().empty());
+  const std::string path = root.ProductPath() + "\\NEW\\SUB";
   if (path.size() > 39) GTEST_SKIP() << "temporary directory path too long for the field";
   for (const char* answer : {"\r", "y", "\x1b"}) {
     SCOPED_TRACE(answer);
-    std::filesystem::remove_all(root.Host() / "NEW");
+    std::filesystem::remove_all(root.Path() / "NEW");
     EXPECT_EQ(Edit(0, "", 19, 12, 40, path + "\r" + answer), Upper(path) + "\\");
-    EXPECT_TRUE(std::filesystem::is_directory(root.Host() / "NEW" / "SUB"));
+    EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "NEW" / "SUB"));
     EXPECT_EQ(Row25(), "Must be a valid pathname");
   }
 }
 
 TEST_F(PathModeTest, MissingPathKeptOnNo) {
-  ASSERT_FALSE(root.Host().empty());
-  const std::string path = root.Product() + "\\NEW";
+  ASSERT_FALSE(root.Path().empty());
+  const std::string path = root.ProductPath() + "\\NEW";
   if (path.size() > 39) GTEST_SKIP() << "temporary directory path too long for the field";
   EXPECT_EQ(Edit(0, "", 19, 12, 40, path + "\\\rn"), Upper(path) + "\\");
-  EXPECT_FALSE(std::filesystem::exists(root.Host() / "NEW"));
+  EXPECT_FALSE(std::filesystem::exists(root.Path() / "NEW"));
 }
 
 TEST_F(PathModeTest, EscapeStillAsksAndCreates) {
-  ASSERT_FALSE(root.Host().empty());
-  const std::string path = root.Product() + "\\ESC";
+  ASSERT_FALSE(root.Path().empty());
+  const std::string path = root.ProductPath() + "\\ESC";
   if (path.size() > 39) GTEST_SKIP() << "temporary directory path too long for the field";
   EXPECT_EQ(Edit(0, "", 19, 12, 40, path + "\x1b\r"), "");
-  EXPECT_TRUE(std::filesystem::is_directory(root.Host() / "ESC"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "ESC"));
 }
 
 TEST_F(PathModeTest, KitWithoutUtilityStillCreates) {
-  ASSERT_FALSE(root.Host().empty());
+  ASSERT_FALSE(root.Path().empty());
   ScreenKit bare(console);
   bare.SetEditMode(0);
-  const std::string path = root.Product() + "\\BARE";
+  const std::string path = root.ProductPath() + "\\BARE";
   if (path.size() > 39) GTEST_SKIP() << "temporary directory path too long for the field";
   testing::PushScript(backend, path + "\r\r");
   EXPECT_EQ(bare.EditLine("", 19, 12, 40), Upper(path) + "\\");
-  EXPECT_TRUE(std::filesystem::is_directory(root.Host() / "BARE"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "BARE"));
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
 #include "console/utility2.hpp"
-#include "kit_test_support.hpp"
+#include "support/recording_backend.hpp"
+#include "support/screen_picture.hpp"
 
 namespace vyr::console {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
+#include "support/recording_backend.hpp"
 
 namespace vyr::console {
 namespace {
@@ -566,6 +567,25 @@ TEST_F(ConsoleServicesTest, ExtendedKeysGiveZeroThenTheScanCode) {
   EXPECT_EQ(console.ReadKey(), 'a');
   EXPECT_EQ(console.ReadKey(), 0);
   EXPECT_EQ(console.ReadKey(), keys::kF1);
+  EXPECT_EQ(backend.PendingKeys(), 0u);
+}
+
+// The key scripts of the screen tests give the keyboard's codes: extended
+// keys as 0 and their scan code, the others as their character.
+TEST(KeyScriptTest, NamedKeysGiveTheKeyboardsCodes) {
+  HeadlessBackend backend;
+  ConsoleServices console(backend);
+  vyr::testing::PushScript(backend,
+                           "{Home}{End}{PgUp}{PgDn}{Up}{Down}{Left}{Right}{Ins}{Del}"
+                           "{F1}{F2}{F3}{F4}{F5}{F6}{F7}{F8}{F9}{F10}"
+                           "a{Tab}{Enter}{Esc}{BS}{");
+  const int extended[] = {0x47, 0x4F, 0x49, 0x51, 0x48, 0x50, 0x4B, 0x4D, 0x52, 0x53,
+                          0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44};
+  for (const int scan : extended) {
+    EXPECT_EQ(console.ReadKey(), 0) << scan;
+    EXPECT_EQ(console.ReadKey(), scan);
+  }
+  for (const int plain : {int{'a'}, 9, 13, 27, 8, int{'{'}}) EXPECT_EQ(console.ReadKey(), plain);
   EXPECT_EQ(backend.PendingKeys(), 0u);
 }
 

@@ -13,7 +13,9 @@
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
 #include "console/utility2.hpp"
-#include "kit_test_support.hpp"
+#include "support/recording_backend.hpp"
+#include "support/scratch_directory.hpp"
+#include "support/screen_picture.hpp"
 
 namespace vyr::console {
 namespace {
@@ -187,45 +189,47 @@ class MakePath : public ::testing::Test {
   HeadlessBackend backend;
   ConsoleServices console{backend};
   Utility2 utility{console};
-  testing::TempDirectory root;
+  // Named in the product's form through drive C:, the host's root.
+  vyr::testing::EnvironmentSetting noDrives{"VYR_DRIVES", std::nullopt};
+  vyr::testing::ScratchDirectory root{"vyr-kit-"};
 };
 
 TEST_F(MakePath, CreatesEveryLevel) {
-  ASSERT_FALSE(root.Host().empty());
-  utility.MakePath(root.Product() + "\\A\\B\\C");
-  EXPECT_TRUE(std::filesystem::is_directory(root.Host() / "A" / "B" / "C"));
+  ASSERT_FALSE(root.Path().empty());
+  utility.MakePath(root.ProductPath() + "\\A\\B\\C");
+  EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "A" / "B" / "C"));
   // Again: every level exists, every creation fails, nothing changes.
-  utility.MakePath(root.Product() + "\\A\\B\\C");
-  EXPECT_TRUE(std::filesystem::is_directory(root.Host() / "A" / "B" / "C"));
+  utility.MakePath(root.ProductPath() + "\\A\\B\\C");
+  EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "A" / "B" / "C"));
 }
 
 TEST_F(MakePath, TakesEveryPathForm) {
-  ASSERT_FALSE(root.Host().empty());
-  std::string withoutDrive = root.Product().substr(2);
-  utility.MakePath(withoutDrive + "\\D\\E");   // from the current drive's root
-  utility.MakePath(root.Product() + "\\F\\");  // trailing backslash
-  std::string slashes = root.Host().string() + "/G/H";
+  ASSERT_FALSE(root.Path().empty());
+  std::string withoutDrive = root.ProductPath().substr(2);
+  utility.MakePath(withoutDrive + "\\D\\E");       // from the current drive's root
+  utility.MakePath(root.ProductPath() + "\\F\\");  // trailing backslash
+  std::string slashes = root.Path().string() + "/G/H";
   utility.MakePath("C:" + slashes);
-  EXPECT_TRUE(std::filesystem::is_directory(root.Host() / "D" / "E"));
-  EXPECT_TRUE(std::filesystem::is_directory(root.Host() / "F"));
-  EXPECT_TRUE(std::filesystem::is_directory(root.Host() / "G" / "H"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "D" / "E"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "F"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "G" / "H"));
 }
 
 TEST_F(MakePath, MatchesExistingNamesWithoutCaseAndCreatesNewOnesAsTyped) {
-  ASSERT_FALSE(root.Host().empty());
-  std::filesystem::create_directory(root.Host() / "Old");
-  std::string upper = root.Product();
+  ASSERT_FALSE(root.Path().empty());
+  std::filesystem::create_directory(root.Path() / "Old");
+  std::string upper = root.ProductPath();
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   utility.MakePath(upper + "\\OLD\\NEW");
-  EXPECT_TRUE(std::filesystem::is_directory(root.Host() / "Old" / "NEW"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "Old" / "NEW"));
 }
 
 TEST_F(MakePath, IgnoresAFileInTheWay) {
-  ASSERT_FALSE(root.Host().empty());
-  std::ofstream(root.Host() / "FILE") << "x";
-  utility.MakePath(root.Product() + "\\FILE\\SUB");
-  EXPECT_TRUE(std::filesystem::is_regular_file(root.Host() / "FILE"));
-  EXPECT_FALSE(std::filesystem::exists(root.Host() / "FILE" / "SUB"));
+  ASSERT_FALSE(root.Path().empty());
+  std::ofstream(root.Path() / "FILE") << "x";
+  utility.MakePath(root.ProductPath() + "\\FILE\\SUB");
+  EXPECT_TRUE(std::filesystem::is_regular_file(root.Path() / "FILE"));
+  EXPECT_FALSE(std::filesystem::exists(root.Path() / "FILE" / "SUB"));
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "console/screen_kit.hpp"
 #include "installer/payload_test_support.hpp"
 #include "installer/program_globals.hpp"
+#include "support/recording_backend.hpp"
+#include "support/screen_picture.hpp"
 
 namespace vyr::installer {
 namespace {
@@ -30,39 +32,10 @@ using testing::InstallerBytes;
 using testing::ReadBytes;
 using testing::StoredFile;
 using vyr::testing::EnvironmentSetting;
-
-// Keeps a picture of the screen each time the flow waits for a key.
-class RecordingBackend : public HeadlessBackend {
- public:
-  void Present(const console::ScreenCells& cells, int column, int row,
-               console::CursorShape shape) override {
-    HeadlessBackend::Present(cells, column, row, shape);
-    if (console_ != nullptr) {
-      texts.push_back(console::DumpText(*console_));
-      foregrounds.push_back(console::DumpForeground(*console_));
-    }
-  }
-  void Watch(const ConsoleServices& console) { console_ = &console; }
-  // Index of the first picture that shows the text (size() if none).
-  std::size_t FirstWith(const std::string& text) const {
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-      if (texts[i].find(text) != std::string::npos) return i;
-    }
-    return texts.size();
-  }
-
-  std::vector<std::string> texts;
-  std::vector<std::string> foregrounds;
-
- private:
-  const ConsoleServices* console_ = nullptr;
-};
-
-std::string BlankScreen() {
-  std::string screen;
-  for (int row = 0; row < 25; ++row) screen += std::string(80, ' ') + "\n";
-  return screen;
-}
+using vyr::testing::FirstFrameWith;
+using vyr::testing::PictureOf;
+using vyr::testing::ScreenPicture;
+using vyr::testing::UniformPicture;
 
 class InstallerFlowTest : public ::testing::Test {
  protected:
@@ -78,8 +51,8 @@ class InstallerFlowTest : public ::testing::Test {
     installer_ = root_ + "/dist/vyrtest";
     testing::WriteBytes(installer_, InstallerBytes("PROGRAM IMAGE", files_));
     console_.emplace(backend_);
-    backend_.Watch(*console_);
     globals_.emplace(*console_);
+    backend_.frames.clear();  // only the screens the flow shows
   }
   void TearDown() override {
     globals_.reset();
@@ -95,7 +68,7 @@ class InstallerFlowTest : public ::testing::Test {
   EnvironmentSetting ranMarker_{"VYR_TEST_RAN", std::nullopt};
   std::vector<StoredFile> files_;
   std::string installer_;
-  RecordingBackend backend_;
+  vyr::testing::RecordingBackend backend_;
   std::optional<ConsoleServices> console_;
   std::optional<ProgramGlobals> globals_;
 };
@@ -208,6 +181,11 @@ const char kProgressForeground[] =
     "11111111111111111111111111111111111111111111111111111111111111111111111111111111\n"
     "77777777777777777777777777777777777777777777777777777777777777777777777777777777\n";
 
+// The installer draws everything on black: welcome box, frame, title,
+// shadow and progress window alike.
+const std::string kWelcomeBackground = UniformPicture('0');
+const std::string kProgressBackground = UniformPicture('0');
+
 TEST_F(InstallerFlowTest, WholeFlowShowsItsScreensAndWritesEveryFile) {
   backend_.PushKeys("x");      // welcome box: any key but Escape
   backend_.PushKeys("out\r");  // directory prompt: an existing directory, typed in lower case
@@ -215,14 +193,18 @@ TEST_F(InstallerFlowTest, WholeFlowShowsItsScreensAndWritesEveryFile) {
   backend_.PushKeys("n");      // no desktop folder
   Run(installer_);
 
-  const std::size_t welcome = backend_.FirstWith("Press ESC to abort");
+  const std::size_t welcome = FirstFrameWith(backend_, "Press ESC to abort");
   ASSERT_EQ(welcome, 0u);
-  EXPECT_EQ(backend_.texts[welcome], kWelcomeText);
-  EXPECT_EQ(backend_.foregrounds[welcome], kWelcomeForeground);
-  const std::size_t progress = backend_.FirstWith("Press any key to continue");
-  ASSERT_LT(progress, backend_.texts.size());
-  EXPECT_EQ(backend_.texts[progress], kProgressText);
-  EXPECT_EQ(backend_.foregrounds[progress], kProgressForeground);
+  const ScreenPicture welcomeScreen = PictureOf(backend_.frames[welcome]);
+  EXPECT_EQ(welcomeScreen.text, kWelcomeText);
+  EXPECT_EQ(welcomeScreen.foreground, kWelcomeForeground);
+  EXPECT_EQ(welcomeScreen.background, kWelcomeBackground);
+  const std::size_t progress = FirstFrameWith(backend_, "Press any key to continue");
+  ASSERT_LT(progress, backend_.frames.size());
+  const ScreenPicture progressScreen = PictureOf(backend_.frames[progress]);
+  EXPECT_EQ(progressScreen.text, kProgressText);
+  EXPECT_EQ(progressScreen.foreground, kProgressForeground);
+  EXPECT_EQ(progressScreen.background, kProgressBackground);
 
   for (const auto& [name, data] : files_) {
     const std::string path = root_ + "/out/" + name;
@@ -237,7 +219,7 @@ TEST_F(InstallerFlowTest, WholeFlowShowsItsScreensAndWritesEveryFile) {
         << name;
   }
   // The desktop question was answered no: the screen is cleared, the cursor normal.
-  EXPECT_EQ(console::DumpText(*console_), BlankScreen());
+  EXPECT_EQ(console::DumpText(*console_), UniformPicture(' '));
   EXPECT_EQ(console_->Shape(), console::CursorShape::Normal);
 }
 
@@ -250,7 +232,7 @@ std::string Row(const std::string& screen, int row) {
 TEST_F(InstallerFlowTest, EscapeAtWelcomeClearsTheScreenAndWritesNothing) {
   backend_.PushKeys("\x1b");
   Run(installer_);
-  EXPECT_EQ(console::DumpText(*console_), BlankScreen());
+  EXPECT_EQ(console::DumpText(*console_), UniformPicture(' '));
   EXPECT_EQ(console_->Shape(), console::CursorShape::Normal);
   EXPECT_EQ(ReadBytes(root_ + "/out/A.TXT"), "");
   EXPECT_NE(access((root_ + "/A.TXT").c_str(), F_OK), 0);

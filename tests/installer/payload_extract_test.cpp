@@ -17,6 +17,7 @@
 #include "installer/extract_payload.hpp"
 #include "payload_test_support.hpp"
 #include "platform/file.hpp"
+#include "support/recording_backend.hpp"
 
 namespace vyr::installer {
 namespace {
@@ -49,17 +50,6 @@ std::string Colours(const std::string& text, char colour, char rest = '7') {
   return std::string(text.size(), colour) + std::string(kWidth - text.size(), rest);
 }
 
-// A backend that runs a hook each time the screen is shown.
-class HookedBackend : public console::HeadlessBackend {
- public:
-  std::function<void(const console::ScreenCells&)> onPresent;
-  void Present(const console::ScreenCells& cells, int column, int row,
-               console::CursorShape shape) override {
-    HeadlessBackend::Present(cells, column, row, shape);
-    if (onPresent) onPresent(cells);
-  }
-};
-
 class ExtractPayloadTest : public PayloadTest {
  protected:
   ExtractPayloadTest() {
@@ -87,7 +77,7 @@ class ExtractPayloadTest : public PayloadTest {
     return result;
   }
 
-  HookedBackend backend_;
+  vyr::testing::RecordingBackend backend_;
   console::ConsoleServices console_{backend_};
 };
 

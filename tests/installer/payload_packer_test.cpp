@@ -34,21 +34,24 @@ class PayloadPackerTest : public PayloadTest {
   int Vyrpack(const std::vector<std::string>& arguments,
               const std::string& program = VYR_TEST_VYRPACK,
               std::optional<rlim_t> fileSizeLimit = std::nullopt) {
-    std::vector<std::string> command = {program};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const int status = RunProcess(command, "/dev/null", At("vyrpack.err"), fileSizeLimit);
-    errors_ = ReadBytes(At("vyrpack.err"));
-    std::filesystem::remove(At("vyrpack.err"));
-    return status;
+    const vyr::testing::ChildResult run = vyr::testing::RunChild(
+        program, arguments, {.separateErrors = true, .fileSizeLimit = fileSizeLimit});
+    errors_ = run.errors;
+    return run.exitCode;
   }
 
+  // Runs the separate reader and writer of the format; its error output is kept.
   int Python(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {VYR_TEST_PYTHON3, VYR_TEST_PAYLOAD_FORMAT};
+    std::vector<std::string> command = {VYR_TEST_PAYLOAD_FORMAT};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return RunProcess(command, "/dev/null", At("python.err"));
+    const vyr::testing::ChildResult run =
+        vyr::testing::RunChild(VYR_TEST_PYTHON3, command, {.separateErrors = true});
+    pythonErrors_ = run.errors;
+    return run.exitCode;
   }
 
   std::string errors_;
+  std::string pythonErrors_;
 };
 
 TEST_F(PayloadPackerTest, InstallerIsReadBackByTheSeparateReader) {
@@ -69,7 +72,7 @@ TEST_F(PayloadPackerTest, InstallerIsReadBackByTheSeparateReader) {
             0)
       << errors_;
   EXPECT_EQ(errors_, "");
-  ASSERT_EQ(Python({"read", At("out.exe"), At("read")}), 0) << ReadBytes(At("python.err"));
+  ASSERT_EQ(Python({"read", At("out.exe"), At("read")}), 0) << pythonErrors_;
 
   // Upper-cased names in name order, back to back after the program image.
   EXPECT_EQ(ReadBytes(At("read/@LISTING")),
@@ -88,11 +91,11 @@ TEST_F(PayloadPackerTest, InstallerIsReadBackByTheSeparateReader) {
   ASSERT_EQ(stat(At("out.exe").c_str(), &info), 0);
   EXPECT_NE(info.st_mode & S_IXUSR, 0u);
   // Nothing left beside the output.
-  EXPECT_EQ(Tree(root_), (std::vector<std::string>{
-                             "out.exe", "program.img", "python.err", "read", "read/@LISTING",
-                             "read/@PROGRAM", "read/EMPTY", "read/INSTALL2.CMD", "read/VYR.DOC",
-                             "read/VYR.EXE", "src", "src/docs", "src/docs/Install2.cmd",
-                             "src/docs/VYR.DOC", "src/empty", "src/vyr.exe"}));
+  EXPECT_EQ(Tree(root_),
+            (std::vector<std::string>{
+                "out.exe", "program.img", "read", "read/@LISTING", "read/@PROGRAM", "read/EMPTY",
+                "read/INSTALL2.CMD", "read/VYR.DOC", "read/VYR.EXE", "src", "src/docs",
+                "src/docs/Install2.cmd", "src/docs/VYR.DOC", "src/empty", "src/vyr.exe"}));
 }
 
 TEST_F(PayloadPackerTest, InstallerOfTheSeparateWriterIsExtractedExactly) {
@@ -108,7 +111,7 @@ TEST_F(PayloadPackerTest, InstallerOfTheSeparateWriterIsExtractedExactly) {
     WriteBytes(At("in/" + file.name), file.content);
     arguments.push_back(At("in/" + file.name));
   }
-  ASSERT_EQ(Python(arguments), 0) << ReadBytes(At("python.err"));
+  ASSERT_EQ(Python(arguments), 0) << pythonErrors_;
 
   platform::Result<platform::File> installer =
       platform::File::Open(At("SETUP.EXE"), "rb", platform::Share::DenyWrite);
@@ -233,7 +236,7 @@ TEST_F(PayloadPackerTest, EveryBadInputIsReportedInOneRun) {
 }
 
 // Today's opens of a FIFO would wait for a writer that never comes; the run
-// would end only by the 30-second alarm of RunProcess (status -1).
+// would end only by the 30-second alarm of RunChild (status -1).
 TEST_F(PayloadPackerTest, FifoOrDeviceIsRefusedWithoutWaiting) {
   WriteBytes(At("prog"), "PROGRAM");
   WriteBytes(At("A.TXT"), "a");

@@ -2,7 +2,7 @@
 // Fixtures of the payload tests: installer files built byte by byte from the
 // table layout (name 13 bytes NUL-padded, size and offset 32-bit
 // little-endian, thirty slots at the very end), a temporary directory
-// mapped as drive C:, plain host file access, and child processes.
+// mapped as drive C:, and plain host file access.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/child_process.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace vyr::installer::testing {
@@ -98,38 +99,5 @@ class PayloadTest : public ::testing::Test {
   const std::string root_ = scratch_.Root();
   EnvironmentSetting drives_{"VYR_DRIVES", "C=" + root_};
 };
-
-// Runs a program and waits for it; its standard output and error go to the
-// given files. With a file size limit, files it writes cannot grow beyond it,
-// as on a full disk; the program meets the limit as it would in use, with
-// every signal at its default (SIGXFSZ too). A program still running after
-// 30 seconds is ended by SIGALRM. Returns the exit status, -1 if it did not
-// run to an exit.
-inline int RunProcess(const std::vector<std::string>& arguments,
-                      const std::string& outputFile = "/dev/null",
-                      const std::string& errorFile = "/dev/null",
-                      std::optional<rlim_t> fileSizeLimit = std::nullopt) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-    signal(SIGXFSZ, SIG_DFL);
-    alarm(30);
-    if (fileSizeLimit) {
-      const struct rlimit limit { *fileSizeLimit, *fileSizeLimit };
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
 
 }  // namespace vyr::installer::testing

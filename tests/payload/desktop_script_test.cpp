@@ -12,10 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "payload/child_process.hpp"
+#include "support/child_process.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace vyr::payload_test {
 namespace {
+
+using vyr::testing::ChildResult;
+using vyr::testing::ReadBytes;
+using vyr::testing::RunChild;
+using vyr::testing::ScratchDirectory;
 
 namespace fs = std::filesystem;
 
@@ -62,8 +68,8 @@ void WriteScript(const fs::path& path, const std::string& text) {
 class DesktopScript : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(scratch_.path().empty());
-    root_ = scratch_.path();
+    ASSERT_FALSE(scratch_.Path().empty());
+    root_ = scratch_.Path();
     // The expected launcher lines below spell the root out unescaped.
     ASSERT_EQ(root_.string().find_first_not_of(
                   "/abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-"),
@@ -99,12 +105,13 @@ class DesktopScript : public ::testing::Test {
   }
 
   ChildResult Run(bool withHome = true) const {
-    return RunChild("/bin/sh", {"INSTALL2.CMD"}, Environment(withHome), install_);
+    return RunChild("/bin/sh", {"INSTALL2.CMD"},
+                    {.directory = install_, .environment = Environment(withHome)});
   }
 
   fs::path Folder() const { return home_ / R"(My "Desk")" / "VYR 3.15"; }
 
-  ScratchDirectory scratch_;
+  ScratchDirectory scratch_{"vyr-payload-"};
   fs::path root_;
   fs::path home_;
   fs::path install_;

@@ -12,10 +12,19 @@
 #include <string_view>
 #include <vector>
 
-#include "payload/child_process.hpp"
+#include "support/child_process.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace vyr::payload_test {
 namespace {
+
+using vyr::testing::ChildResult;
+using vyr::testing::ReadBytes;
+using vyr::testing::RunChild;
+using vyr::testing::ScratchDirectory;
+
+// The generator runs with nothing in its environment.
+const std::vector<std::string> kNoEnvironment;
 
 const std::filesystem::path kPayloadDir = VYR_PAYLOAD_DIR;
 const std::string kMakeDocIndex = VYR_MAKE_DOC_INDEX;
@@ -240,14 +249,11 @@ std::string Manual(int headings) {
   return doc;
 }
 
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
+using vyr::testing::WriteBytes;
 
 TEST(MakeDocIndex, WritesTheOffsetsOfTwentyHeadingLines) {
-  ScratchDirectory scratch;
-  ASSERT_FALSE(scratch.path().empty());
+  ScratchDirectory scratch{"vyr-payload-"};
+  ASSERT_FALSE(scratch.Path().empty());
   // Headings at line starts only; "=== " inside a line or after a blank is text.
   std::string doc = "Title\r\n  === not a heading\r\nx === no\r\n";
   std::vector<std::uint32_t> offsets;
@@ -257,40 +263,43 @@ TEST(MakeDocIndex, WritesTheOffsetsOfTwentyHeadingLines) {
     doc += std::string(static_cast<std::size_t>(k) * 37, 'a') + "\r\n";
   }
   doc += "Last line without a line end";
-  WriteBytes(scratch.path() / "VYR.DOC", doc);
+  WriteBytes(scratch.Path() / "VYR.DOC", doc);
 
-  const ChildResult run = RunChild(kMakeDocIndex, {"VYR.DOC", "VYRDOC.IDX"}, {}, scratch.path());
+  const ChildResult run = RunChild(kMakeDocIndex, {"VYR.DOC", "VYRDOC.IDX"},
+                                   {.directory = scratch.Path(), .environment = kNoEnvironment});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::string expected;
   for (std::uint32_t offset : offsets) {
     for (int b = 0; b < 4; ++b) expected += static_cast<char>((offset >> (8 * b)) & 0xFFu);
   }
-  EXPECT_EQ(ReadBytes(scratch.path() / "VYRDOC.IDX"), expected);
+  EXPECT_EQ(ReadBytes(scratch.Path() / "VYRDOC.IDX"), expected);
 }
 
 TEST(MakeDocIndex, FailsAndLeavesNoIndexUnlessThereAreExactlyTwentyHeadings) {
   for (int headings : {0, 19, 21}) {
     SCOPED_TRACE(std::to_string(headings) + " headings");
-    ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.path().empty());
-    WriteBytes(scratch.path() / "VYR.DOC", Manual(headings));
-    WriteBytes(scratch.path() / "VYRDOC.IDX", "an index of an earlier build");
+    ScratchDirectory scratch{"vyr-payload-"};
+    ASSERT_FALSE(scratch.Path().empty());
+    WriteBytes(scratch.Path() / "VYR.DOC", Manual(headings));
+    WriteBytes(scratch.Path() / "VYRDOC.IDX", "an index of an earlier build");
 
-    const ChildResult run = RunChild(kMakeDocIndex, {"VYR.DOC", "VYRDOC.IDX"}, {}, scratch.path());
+    const ChildResult run = RunChild(kMakeDocIndex, {"VYR.DOC", "VYRDOC.IDX"},
+                                     {.directory = scratch.Path(), .environment = kNoEnvironment});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("has " + std::to_string(headings) + " section headings"),
               std::string::npos)
         << run.output;
-    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "VYRDOC.IDX"));
+    EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "VYRDOC.IDX"));
   }
 }
 
 TEST(MakeDocIndex, FailsOnAMissingManual) {
-  ScratchDirectory scratch;
-  ASSERT_FALSE(scratch.path().empty());
-  const ChildResult run = RunChild(kMakeDocIndex, {"VYR.DOC", "VYRDOC.IDX"}, {}, scratch.path());
+  ScratchDirectory scratch{"vyr-payload-"};
+  ASSERT_FALSE(scratch.Path().empty());
+  const ChildResult run = RunChild(kMakeDocIndex, {"VYR.DOC", "VYRDOC.IDX"},
+                                   {.directory = scratch.Path(), .environment = kNoEnvironment});
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_FALSE(std::filesystem::exists(scratch.path() / "VYRDOC.IDX"));
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path() / "VYRDOC.IDX"));
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "payload/child_process.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace vyr::payload_test {
 namespace {
+
+using vyr::testing::ReadBytes;
 
 const std::filesystem::path kPayloadDir = VYR_PAYLOAD_DIR;
 

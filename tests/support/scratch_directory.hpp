@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,8 +68,16 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
   const std::string& Root() const { return root_; }
+  std::filesystem::path Path() const { return root_; }
   // Host path of a name inside the directory.
   std::string At(const std::string& name) const { return root_ + "/" + name; }
+  // The directory in the product's form through drive C: (the host's root
+  // while no drive mapping is set): "C:\tmp\vyr-kit-Ab12Cd", no trailing '\'.
+  std::string ProductPath() const {
+    std::string path = "C:" + root_;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+  }
 
  private:
   std::string root_;
