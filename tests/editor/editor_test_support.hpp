@@ -10,16 +10,17 @@
 
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
-#include "console/kit_test_support.hpp"
 #include "console/screen_kit.hpp"
 #include "editor/list_box.hpp"
+#include "support/recording_backend.hpp"
+#include "support/screen_picture.hpp"
 
 namespace vyr::editor::testing {
 
-using console::testing::Attributes;
-using console::testing::FrameView;
-using console::testing::Picture;
-using console::testing::RecordingBackend;
+using vyr::testing::Attributes;
+using vyr::testing::FrameView;
+using vyr::testing::Picture;
+using vyr::testing::RecordingBackend;
 
 namespace scan {
 constexpr std::uint8_t kF1 = 0x3B, kF2 = 0x3C, kF3 = 0x3D, kF4 = 0x3E, kF5 = 0x3F;

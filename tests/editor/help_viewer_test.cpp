@@ -94,7 +94,7 @@ class HelpViewerTest : public ::testing::Test {
     screen_.Keys(keys);
     ShowHelp(screen_.kit, box_, directory_, topic);
   }
-  const std::vector<console::testing::Frame>& Frames() { return screen_.backend.frames; }
+  const std::vector<vyr::testing::Frame>& Frames() { return screen_.backend.frames; }
 
   ScratchDirectory scratch_{"vyrhelp"};
   std::string directory_ = scratch_.Root() + "/";
@@ -192,7 +192,7 @@ const char* const kSectionBackground = R"(
 TEST_F(HelpViewerTest, ASectionWithPageFurnitureAndLongLines) {
   const SmallManual manual;
   Install(manual.text, IndexOf(manual.offsets));
-  console::testing::FillPattern(screen_.console);
+  vyr::testing::FillPattern(screen_.console);
   const std::string before = console::DumpText(screen_.console);
   Show(1);
   ASSERT_EQ(Frames().size(), 1u);

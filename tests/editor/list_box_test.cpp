@@ -219,7 +219,7 @@ const char* const kFortyBackground = R"(
 
 TEST(ListBoxTest, SevenItemsShowASevenRowBoxWithTheKeyLine) {
   Screen s;
-  console::testing::FillPattern(s.console);
+  vyr::testing::FillPattern(s.console);
   ListBox box(s.kit, s.selection);
   ListHead head = NumberedList(box, 7);
   head->next->next->text = "";
