@@ -21,6 +21,8 @@
 namespace vyr::installer {
 namespace {
 
+// Where the first stored file begins: the next multiple of the page size.
+constexpr std::size_t kDataAlignment = 4096;
 constexpr std::uint64_t kLargestField = std::numeric_limits<std::uint32_t>::max();
 
 // A file descriptor closed when it goes out of scope.
@@ -161,11 +163,15 @@ platform::Error Problems(const std::vector<std::string>& problems) {
   return platform::Failure(std::move(text));
 }
 
-platform::Result<void> WriteInstaller(int fd, const Source& program,
+platform::Result<void> WriteInstaller(int fd, const Source& program, std::uint64_t padding,
                                       const std::vector<Source>& sources,
                                       const PayloadDirectory& directory,
                                       const std::string& output) {
   if (auto done = CopySource(program, fd, output); !done) return done;
+  const std::array<char, kDataAlignment> zeros{};
+  if (auto done = WriteAll(fd, zeros.data(), static_cast<std::size_t>(padding), output); !done) {
+    return done;
+  }
   for (const Source& source : sources) {
     if (auto done = CopySource(source, fd, output); !done) return done;
   }
@@ -259,8 +265,14 @@ platform::Result<void> PackInstaller(const std::string& output, const std::strin
   }
   if (!problems.empty()) return Problems(problems);
 
+  // The stored files begin on a page boundary after the program image, so
+  // that the installer's copy of the first one (the largest, often) moves
+  // whole pages; the zero bytes in between belong to no file. Installers
+  // without them install all the same.
+  const std::uint64_t padding =
+      sources.empty() ? 0 : (kDataAlignment - program.size % kDataAlignment) % kDataAlignment;
   PayloadDirectory directory;
-  std::uint64_t offset = program.size;
+  std::uint64_t offset = program.size + padding;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (offset > kLargestField) {
       return platform::Failure(sources[i].path + ": would start beyond 4 GiB in the installer");
@@ -283,7 +295,8 @@ platform::Result<void> PackInstaller(const std::string& output, const std::strin
     if (fd.Get() >= 0) removeOnSignal.emplace(temporary);
   }
   if (fd.Get() < 0) return SystemError(output);
-  platform::Result<void> written = WriteInstaller(fd.Get(), program, sources, directory, output);
+  platform::Result<void> written =
+      WriteInstaller(fd.Get(), program, padding, sources, directory, output);
   if (written && !fd.Reset()) written = SystemError(output);
   if (written && rename(temporary.c_str(), output.c_str()) != 0) written = SystemError(output);
   if (!written) {

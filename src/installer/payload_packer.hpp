@@ -17,7 +17,9 @@ namespace vyr::installer {
 // and 1-3 more, of letters, digits and ! # $ % & ' ( ) - @ ^ _ ` { } ~).
 std::optional<std::string> StoredName(std::string_view hostPath);
 
-// Writes a complete installer to output. Refuses, before output is touched,
+// Writes a complete installer to output: the program image, zero bytes up
+// to the next multiple of 4096 (when there are files to store), the files
+// back to back in name order, the directory. Refuses, before output is touched,
 // more than 30 files, names that are not 8.3 or that repeat once upper-cased,
 // anything but regular files (a FIFO or device is refused without waiting on
 // it), files over 4 GiB, data that would start beyond 4 GiB, and an output

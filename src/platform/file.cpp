@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/path.hpp"
@@ -15,6 +18,16 @@ namespace vyr::platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 4096;
+
+// File-to-file copies: the most one kernel copy is asked for at a time, and
+// the block of the read-and-write copy, whole pages at a page boundary.
+constexpr std::size_t kLargestCopy = std::size_t{1} << 30;
+constexpr std::size_t kPageSize = 4096;
+constexpr std::size_t kCopyBlockSize = std::size_t{256} << 10;
+
+struct AlignedDelete {
+  void operator()(char* block) const { ::operator delete (block, std::align_val_t{kPageSize}); }
+};
 
 struct ModeFlags {
   bool read = false;
@@ -158,6 +171,73 @@ struct File::State {
     }
     return static_cast<unsigned char>(readBuffer[static_cast<std::size_t>(wanted - readStart)]);
   }
+
+  // Binary reads: bytes the buffer holds at the position come from it; a
+  // rest of at least a buffer's size goes straight from the file into the
+  // caller's memory, a smaller one through the buffer. Short only at the
+  // end of the file.
+  Result<std::size_t> ReadBinary(char* out, std::size_t size) {
+    std::size_t delivered = 0;
+    const std::int64_t bufferedEnd = readStart + static_cast<std::int64_t>(readLength);
+    if (position >= readStart && position < bufferedEnd) {
+      const auto offset = static_cast<std::size_t>(position - readStart);
+      delivered = std::min(readLength - offset, size);
+      std::memcpy(out, readBuffer.data() + offset, delivered);
+      position += static_cast<std::int64_t>(delivered);
+    }
+    while (delivered < size) {
+      const std::size_t rest = size - delivered;
+      const bool direct = rest >= readBuffer.size();
+      char* into = direct ? out + delivered : readBuffer.data();
+      ssize_t count;
+      do {
+        count = pread(fd, into, direct ? rest : readBuffer.size(), static_cast<off_t>(position));
+      } while (count < 0 && errno == EINTR);
+      if (count < 0) return LastSystemError();
+      if (count == 0) break;
+      auto got = static_cast<std::size_t>(count);
+      if (!direct) {
+        readStart = position;
+        readLength = got;
+        got = std::min(got, rest);
+        std::memcpy(out + delivered, readBuffer.data(), got);
+      }
+      delivered += got;
+      position += static_cast<std::int64_t>(got);
+    }
+    return delivered;
+  }
+
+  // Binary writes: small ones gather in the buffer; once a write would fill
+  // it, the buffer goes out, and a block of at least a buffer's size then
+  // goes straight from the caller's memory to the file. On failure the
+  // position stays after what reached the file.
+  Result<void> WriteBinary(const char* in, std::size_t size) {
+    if (writeBuffer.size() + size < kBufferSize) {
+      writeBuffer.insert(writeBuffer.end(), in, in + size);
+      position = writeStart + static_cast<std::int64_t>(writeBuffer.size());
+      return Success();
+    }
+    if (Result<void> flushed = FlushWrites(); !flushed) return flushed;
+    if (size < kBufferSize) {
+      writeBuffer.assign(in, in + size);
+      position += static_cast<std::int64_t>(size);
+      return Success();
+    }
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t count = pwrite(fd, in + done, size - done, static_cast<off_t>(position));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) {
+        writeStart = position;
+        return SystemError(count < 0 ? errno : ENOSPC);
+      }
+      done += static_cast<std::size_t>(count);
+      position += count;
+    }
+    writeStart = position;
+    return Success();
+  }
 };
 
 File::File(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -177,25 +257,38 @@ File::~File() {
 }
 
 Result<File> File::Open(std::string_view path, std::string_view mode, OpenOptions options) {
+  if (!ParseMode(mode)) return SystemError(EINVAL);
+  const std::optional<std::string> host = ResolvePath(path);
+  if (!host) return SystemError(ENOENT);
+  return OpenHostPath(*host, mode, options);
+}
+
+Result<File> File::OpenHostPath(const std::string& hostPath, std::string_view mode,
+                                OpenOptions options) {
   const auto fail = [](int code) -> Result<File> { return SystemError(code); };
   const std::optional<ModeFlags> flags = ParseMode(mode);
   if (!flags) return fail(EINVAL);
-  const std::optional<std::string> host = ResolvePath(path);
-  if (!host) return fail(ENOENT);
+  const char* const host = hostPath.c_str();
 
   // Always with read access, even for "w": the sharing locks need it.
   int openFlags = O_CLOEXEC | (flags->write ? O_RDWR : O_RDONLY);
   if (options.noFollow) openFlags |= O_NOFOLLOW;
   // No O_TRUNC: the file may only be cut once the sharing check has passed.
   // Creating exclusively tells a new file (writable whatever the umask says)
-  // from an existing read-only one. When that meets an existing name (another
-  // creator came first, or a link to a missing file) a plain create follows.
-  int fd = open(host->c_str(), openFlags);
+  // from an existing read-only one, and is tried first so that a new file
+  // takes one open. An existing name is then opened as it is; should it
+  // vanish in between (or be a link to a missing file) a plain create follows.
+  int fd = -1;
   bool created = false;
-  if (fd < 0 && errno == ENOENT && flags->create) {
-    fd = open(host->c_str(), openFlags | O_CREAT | O_EXCL, 0666);
+  if (flags->create) {
+    fd = open(host, openFlags | O_CREAT | O_EXCL, 0666);
     created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = open(host->c_str(), openFlags | O_CREAT, 0666);
+    if (fd < 0 && errno == EEXIST) {
+      fd = open(host, openFlags);
+      if (fd < 0 && errno == ENOENT) fd = open(host, openFlags | O_CREAT, 0666);
+    }
+  } else {
+    fd = open(host, openFlags);
   }
   if (fd < 0) return fail(errno);
   const auto close_and_fail = [&](int code) {
@@ -230,19 +323,14 @@ Result<std::size_t> File::Read(void* buffer, std::size_t size) {
   if (!IsOpen() || !state_->readable) return SystemError(EBADF);
   State& s = *state_;
   if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed.error();
-  s.readError = 0;
   char* out = static_cast<char*>(buffer);
+  if (!s.text) return s.ReadBinary(out, size);
+  s.readError = 0;
   std::size_t delivered = 0;
   while (delivered < size) {
     const int c = s.Peek(0);
     if (c < 0) break;
-    if (!s.text) {
-      const auto offset = static_cast<std::size_t>(s.position - s.readStart);
-      const std::size_t count = std::min(s.readLength - offset, size - delivered);
-      std::memcpy(out + delivered, s.readBuffer.data() + offset, count);
-      delivered += count;
-      s.position += static_cast<std::int64_t>(count);
-    } else if (c == '\r' && s.Peek(1) == '\n') {
+    if (c == '\r' && s.Peek(1) == '\n') {
       out[delivered++] = '\n';
       s.position += 2;
     } else {
@@ -272,9 +360,20 @@ Result<void> File::Write(const void* buffer, std::size_t size) {
   s.readLength = 0;  // the buffered bytes may be about to change
   if (s.writeBuffer.empty()) s.writeStart = s.position;
   const char* in = static_cast<const char*>(buffer);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (s.text && in[i] == '\n') s.writeBuffer.push_back('\r');
-    s.writeBuffer.push_back(in[i]);
+  if (!s.text) return s.WriteBinary(in, size);
+  // Text mode: each line feed goes out as CR LF; the pieces between line
+  // feeds are copied whole.
+  std::size_t done = 0;
+  while (done < size) {
+    const void* found = std::memchr(in + done, '\n', size - done);
+    const std::size_t end =
+        found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - in) : size;
+    s.writeBuffer.insert(s.writeBuffer.end(), in + done, in + end);
+    if (found != nullptr) {
+      s.writeBuffer.push_back('\r');
+      s.writeBuffer.push_back('\n');
+    }
+    done = found != nullptr ? end + 1 : end;
     s.position = s.writeStart + static_cast<std::int64_t>(s.writeBuffer.size());
     if (s.writeBuffer.size() >= kBufferSize) {
       if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
@@ -339,16 +438,110 @@ Result<PackedDateTime> File::GetTimeStamp() const {
 
 Result<void> File::SetTimeStamp(PackedDateTime stamp) {
   if (!IsOpen()) return SystemError(EBADF);
+  const Result<std::time_t> when = HostTimeOf(stamp);
+  if (!when) return when.error();
+  return SetHostTimeStamp(*when);
+}
+
+Result<void> File::SetHostTimeStamp(std::time_t when) {
+  if (!IsOpen()) return SystemError(EBADF);
   State& s = *state_;
   // Pending bytes go out first, or writing them later would move the stamp.
   if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
-  const Result<std::time_t> when = HostTimeOf(stamp);
-  if (!when) return when.error();
   struct timespec times[2]{};
   times[0].tv_nsec = UTIME_OMIT;  // access time stays
-  times[1].tv_sec = *when;
+  times[1].tv_sec = when;
   if (futimens(s.fd, times) != 0) return LastSystemError();
   return Success();
+}
+
+File::CopyOutcome File::CopyFrom(File& source, std::uint64_t count) {
+  CopyOutcome outcome;
+  const auto stop = [&outcome](CopyEnd end, Error error) {
+    outcome.end = end;
+    outcome.error = std::move(error);
+    return outcome;
+  };
+  if (!source.IsOpen() || !source.state_->readable) {
+    return stop(CopyEnd::ReadFailed, SystemError(EBADF));
+  }
+  if (!IsOpen() || !state_->writable) return stop(CopyEnd::WriteFailed, SystemError(EBADF));
+  State& in = *source.state_;
+  State& out = *state_;
+  if (Result<void> flushed = in.FlushWrites(); !flushed) {
+    return stop(CopyEnd::ReadFailed, flushed.error());
+  }
+  if (Result<void> flushed = out.FlushWrites(); !flushed) {
+    return stop(CopyEnd::WriteFailed, flushed.error());
+  }
+  out.readLength = 0;  // this file's bytes are about to change
+
+  if (in.text || out.text) {
+    std::vector<char> block(kCopyBlockSize);
+    while (outcome.copied < count) {
+      const auto want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(count - outcome.copied, block.size()));
+      const Result<std::size_t> got = source.Read(block.data(), want);
+      if (!got) return stop(CopyEnd::ReadFailed, got.error());
+      if (*got == 0) return stop(CopyEnd::SourceEnded, Error{});
+      if (Result<void> wrote = Write(block.data(), *got); !wrote) {
+        return stop(CopyEnd::WriteFailed, wrote.error());
+      }
+      outcome.copied += *got;
+    }
+    return outcome;
+  }
+
+  // The kernel copies between the files' pages without passing them
+  // through this process. Any refusal (files on different kinds of file
+  // system, a kernel without it), failure or copy of nothing hands the rest
+  // to reads and writes, which say which side ended or failed.
+  while (outcome.copied < count) {
+    auto from = static_cast<loff_t>(in.position);
+    auto to = static_cast<loff_t>(out.position);
+    const auto want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count - outcome.copied, kLargestCopy));
+    const ssize_t copied = copy_file_range(in.fd, &from, out.fd, &to, want, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied <= 0) break;
+    in.position += copied;
+    out.position += copied;
+    outcome.copied += static_cast<std::uint64_t>(copied);
+  }
+  if (outcome.copied == count) {
+    out.writeStart = out.position;
+    return outcome;
+  }
+
+  const std::unique_ptr<char, AlignedDelete> block(
+      static_cast<char*>(::operator new (kCopyBlockSize, std::align_val_t{kPageSize})));
+  while (outcome.copied < count) {
+    const auto want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count - outcome.copied, kCopyBlockSize));
+    ssize_t got;
+    do {
+      got = pread(in.fd, block.get(), want, static_cast<off_t>(in.position));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return stop(CopyEnd::ReadFailed, LastSystemError());
+    if (got == 0) return stop(CopyEnd::SourceEnded, Error{});
+    in.position += got;
+    std::size_t written = 0;
+    while (written < static_cast<std::size_t>(got)) {
+      const ssize_t put =
+          pwrite(out.fd, block.get() + written, static_cast<std::size_t>(got) - written,
+                 static_cast<off_t>(out.position));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        out.writeStart = out.position;
+        return stop(CopyEnd::WriteFailed, SystemError(put < 0 ? errno : ENOSPC));
+      }
+      written += static_cast<std::size_t>(put);
+      out.position += put;
+      outcome.copied += static_cast<std::uint64_t>(put);
+    }
+  }
+  out.writeStart = out.position;
+  return outcome;
 }
 
 Result<void> File::Close() {

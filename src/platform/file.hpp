@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ class File {
   static Result<File> Open(std::string_view path, std::string_view mode, Share share) {
     return Open(path, mode, OpenOptions{share, false});
   }
+  // Opens a file by a host path taken as it stands (one that ResolvePath
+  // or a DirectoryNames gave), without matching its names again.
+  static Result<File> OpenHostPath(const std::string& hostPath, std::string_view mode,
+                                   OpenOptions options);
 
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
@@ -73,6 +78,29 @@ class File {
 
   Result<PackedDateTime> GetTimeStamp() const;
   Result<void> SetTimeStamp(PackedDateTime stamp);
+  // Sets the last-write time to a host clock value, for stamping many files
+  // alike with one conversion (HostTimeOf reads the time zone's rules).
+  Result<void> SetHostTimeStamp(std::time_t when);
+
+  // How CopyFrom ended.
+  enum class CopyEnd {
+    Done,         // every byte asked for was copied
+    SourceEnded,  // the source ended first
+    ReadFailed,   // reading the source failed; error says why
+    WriteFailed,  // writing this file failed (disk full); error says why
+  };
+  struct CopyOutcome {
+    std::uint64_t copied = 0;  // bytes that reached this file
+    CopyEnd end = CopyEnd::Done;
+    Error error;
+  };
+  // Copies count bytes from source's position to this file's position and
+  // moves both on by what was copied. Binary files go by the kernel's
+  // file-to-file copy where it is offered, else (and after a copy that is
+  // refused or stops short) by reads and writes through a large
+  // page-aligned buffer that tell exactly which side ended or failed; in
+  // text mode through Read and Write with their translation.
+  CopyOutcome CopyFrom(File& source, std::uint64_t count);
 
   // Flushes and closes; an Error when a pending write failed.
   Result<void> Close();

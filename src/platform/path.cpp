@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace vyr::platform {
@@ -240,6 +242,36 @@ std::optional<std::string> ResolvePath(std::string_view path) {
   // so that every operation on it fails as on the original systems.
   if (result.empty() && drive > 0) result = ".";
   return result;
+}
+
+std::optional<DirectoryNames> DirectoryNames::Read(std::string_view directory) {
+  std::optional<std::string> host = ResolvePath(directory);
+  if (!host) return std::nullopt;
+  DirectoryNames names;
+  names.host_ = std::move(*host);
+  if (DIR* listing = opendir(names.host_.empty() ? "." : names.host_.c_str())) {
+    while (const dirent* entry = readdir(listing)) names.entries_.emplace_back(entry->d_name);
+    closedir(listing);
+  }
+  std::sort(names.entries_.begin(), names.entries_.end());
+  return names;
+}
+
+std::string DirectoryNames::HostPath(std::string_view name) const {
+  if (name == "." || name == ".." ||
+      std::binary_search(entries_.begin(), entries_.end(), name, std::less<>())) {
+    return Join(host_, name);
+  }
+  // As MatchEntry: the lowest entry in byte order equal without regard to case.
+  for (const std::string& entry : entries_) {
+    if (SameIgnoringCase(entry, name)) return Join(host_, entry);
+  }
+  return Join(host_, name);
+}
+
+void DirectoryNames::Add(std::string_view name) {
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), name, std::less<>());
+  if (at == entries_.end() || *at != name) entries_.emplace(at, name);
 }
 
 }  // namespace vyr::platform

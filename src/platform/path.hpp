@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/result.hpp"
 
@@ -46,5 +47,26 @@ std::string CurrentDirectory();
 // Names that do not exist are kept as given, so new entries are created as
 // typed. Nothing when the path names a drive that is not mapped.
 std::optional<std::string> ResolvePath(std::string_view path);
+
+// One directory in the product's form, resolved once and its entries read
+// once, for naming many entries in it: HostPath(name) gives what
+// ResolvePath gives for the directory followed by the name, without
+// walking the path and reading the directory again for each name. Entries
+// made since are known once they are told with Add.
+class DirectoryNames {
+ public:
+  // Nothing when the path names a drive that is not mapped. A directory
+  // that cannot be read (or does not exist) has no entries to match.
+  static std::optional<DirectoryNames> Read(std::string_view directory);
+
+  // The host path of a single name in the directory.
+  std::string HostPath(std::string_view name) const;
+  // Records that an entry of this name now exists.
+  void Add(std::string_view name);
+
+ private:
+  std::string host_;                  // empty: the host's current directory
+  std::vector<std::string> entries_;  // sorted in byte order
+};
 
 }  // namespace vyr::platform

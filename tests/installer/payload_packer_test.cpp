@@ -74,18 +74,19 @@ TEST_F(PayloadPackerTest, InstallerIsReadBackByTheSeparateReader) {
   EXPECT_EQ(errors_, "");
   ASSERT_EQ(Python({"read", At("out.exe"), At("read")}), 0) << pythonErrors_;
 
-  // Upper-cased names in name order, back to back after the program image.
+  // Upper-cased names in name order, back to back from the first multiple
+  // of 4096 after the program image; zero bytes in between.
   EXPECT_EQ(ReadBytes(At("read/@LISTING")),
-            "EMPTY 0 4321\n"
-            "INSTALL2.CMD 11 4321\n"
-            "VYR.DOC 4096 4332\n"
-            "VYR.EXE 70000 8428\n");
-  EXPECT_EQ(ReadBytes(At("read/@PROGRAM")), program);
+            "EMPTY 0 8192\n"
+            "INSTALL2.CMD 11 8192\n"
+            "VYR.DOC 4096 8203\n"
+            "VYR.EXE 70000 12299\n");
+  EXPECT_EQ(ReadBytes(At("read/@PROGRAM")), program + std::string(8192 - 4321, '\0'));
   EXPECT_EQ(ReadBytes(At("read/EMPTY")), "");
   EXPECT_EQ(ReadBytes(At("read/INSTALL2.CMD")), files[1].content);
   EXPECT_EQ(ReadBytes(At("read/VYR.DOC")), files[3].content);
   EXPECT_EQ(ReadBytes(At("read/VYR.EXE")), files[0].content);
-  EXPECT_EQ(std::filesystem::file_size(At("out.exe")), 4321u + 11 + 4096 + 70000 + 630);
+  EXPECT_EQ(std::filesystem::file_size(At("out.exe")), 8192u + 11 + 4096 + 70000 + 630);
   // A program to run, whatever the image's own permissions were.
   struct stat info {};
   ASSERT_EQ(stat(At("out.exe").c_str(), &info), 0);
@@ -98,32 +99,52 @@ TEST_F(PayloadPackerTest, InstallerIsReadBackByTheSeparateReader) {
                 "src/docs/Install2.cmd", "src/docs/VYR.DOC", "src/empty", "src/vyr.exe"}));
 }
 
-TEST_F(PayloadPackerTest, InstallerOfTheSeparateWriterIsExtractedExactly) {
+// The same files installed from the separate writer's installer (the first
+// file straight after the program image, as older installers have it) and
+// from vyrpack's (the first file on a page boundary after zero bytes).
+TEST_F(PayloadPackerTest, InstallersWithAndWithoutPaddingInstallTheSameFiles) {
   const std::vector<StoredFile> files = {{"A.TXT", Pattern(1, 1)},
                                          {"B.DAT", Pattern(8192, 2)},
                                          {"C.EXE", Pattern(12345, 3)},
                                          {"E.TXT", ""}};
   std::filesystem::create_directories(At("in"));
-  std::filesystem::create_directories(At("I"));
-  std::vector<std::string> arguments = {"write", At("SETUP.EXE"), At("in/prog")};
+  std::vector<std::string> names;
   WriteBytes(At("in/prog"), "MZ" + Pattern(999, 4));
   for (const StoredFile& file : files) {
     WriteBytes(At("in/" + file.name), file.content);
-    arguments.push_back(At("in/" + file.name));
+    names.push_back(At("in/" + file.name));
   }
+  std::vector<std::string> arguments = {"write", At("UNPADDED.EXE"), At("in/prog")};
+  arguments.insert(arguments.end(), names.begin(), names.end());
   ASSERT_EQ(Python(arguments), 0) << pythonErrors_;
+  arguments = {"--program", At("in/prog"), At("PADDED.EXE")};
+  arguments.insert(arguments.end(), names.begin(), names.end());
+  ASSERT_EQ(Vyrpack(arguments), 0) << errors_;
+  // Offsets of the first file: 1001 and 4096.
+  const std::string padded = ReadBytes(At("PADDED.EXE"));
+  ASSERT_EQ(padded.size(), 4096u + 1 + 8192 + 12345 + 630);
+  EXPECT_EQ(padded.substr(1001, 4096 - 1001), std::string(4096 - 1001, '\0'));
+  EXPECT_EQ(padded.substr(padded.size() - 630 + 17, 4), std::string("\x00\x10\x00\x00", 4));
+  const std::string unpadded = ReadBytes(At("UNPADDED.EXE"));
+  EXPECT_EQ(unpadded.substr(unpadded.size() - 630 + 17, 4), std::string("\xE9\x03\x00\x00", 4));
 
-  platform::Result<platform::File> installer =
-      platform::File::Open(At("SETUP.EXE"), "rb", platform::Share::DenyWrite);
-  ASSERT_TRUE(installer.has_value());
-  console::HeadlessBackend backend;
-  console::ConsoleServices console(backend);
-  const ExtractResult result = ExtractPayload(*installer, "C:\\I\\", console);
-  EXPECT_EQ(result.refusal, "");
-  EXPECT_EQ(result.installed, 4);
-  EXPECT_EQ(result.notInstalled, 0);
-  for (const StoredFile& file : files) EXPECT_EQ(ReadBytes(At("I/" + file.name)), file.content);
-  EXPECT_EQ(Tree(At("I")), (std::vector<std::string>{"A.TXT", "B.DAT", "C.EXE", "E.TXT"}));
+  for (const char* installerName : {"UNPADDED.EXE", "PADDED.EXE"}) {
+    std::filesystem::remove_all(At("I"));
+    std::filesystem::create_directories(At("I"));
+    platform::Result<platform::File> installer =
+        platform::File::Open(At(installerName), "rb", platform::Share::DenyWrite);
+    ASSERT_TRUE(installer.has_value());
+    console::HeadlessBackend backend;
+    console::ConsoleServices console(backend);
+    const ExtractResult result = ExtractPayload(*installer, "C:\\I\\", console);
+    EXPECT_EQ(result.refusal, "") << installerName;
+    EXPECT_EQ(result.installed, 4) << installerName;
+    EXPECT_EQ(result.notInstalled, 0) << installerName;
+    for (const StoredFile& file : files) {
+      EXPECT_EQ(ReadBytes(At("I/" + file.name)), file.content) << installerName << file.name;
+    }
+    EXPECT_EQ(Tree(At("I")), (std::vector<std::string>{"A.TXT", "B.DAT", "C.EXE", "E.TXT"}));
+  }
 }
 
 TEST_F(PayloadPackerTest, RefusalsLeaveNoOutputBehind) {
@@ -292,7 +313,8 @@ TEST_F(PayloadPackerTest, OutputIsNeverAnInputOrAnythingButAnEarlierInstaller) {
   ASSERT_EQ(Vyrpack({program, At("out.exe"), At("A.TXT"), At("INSTALL2.CMD")}), 0) << errors_;
   ASSERT_EQ(Vyrpack({program, At("out.exe"), At("B.TXT"), At("INSTALL2.CMD")}), 0) << errors_;
   EXPECT_EQ(ReadBytes(At("out.exe")),
-            "PROGRAMtext bscript" + Slots({Slot("B.TXT", 6, 7), Slot("INSTALL2.CMD", 6, 13)}));
+            "PROGRAM" + std::string(4096 - 7, '\0') + "text bscript" +
+                Slots({Slot("B.TXT", 6, 4096), Slot("INSTALL2.CMD", 6, 4102)}));
 }
 
 TEST_F(PayloadPackerTest, ProgramOptionWithoutValueIsAUsageErrorThatSaysSo) {
@@ -370,7 +392,8 @@ TEST_F(PayloadPackerTest, DefaultProgramIsTheOneBesideVyrpack) {
 
   WriteBytes(At("bin/vyrinst-program"), "THE PROGRAM");
   ASSERT_EQ(Vyrpack({At("out.exe"), At("A.TXT")}, At("bin/vyrpack")), 0) << errors_;
-  EXPECT_EQ(ReadBytes(At("out.exe")), "THE PROGRAMa" + Slots({Slot("A.TXT", 1, 11)}));
+  EXPECT_EQ(ReadBytes(At("out.exe")),
+            "THE PROGRAM" + std::string(4096 - 11, '\0') + "a" + Slots({Slot("A.TXT", 1, 4096)}));
 }
 
 TEST(StoredNameTest, EightDotThreeNamesInUpperCase) {

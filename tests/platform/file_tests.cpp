@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/file.hpp"
 #include "platform/filesystem.hpp"
@@ -136,6 +140,129 @@ TEST_F(FileTest, BinaryUpdateMixesReadsWritesAndSeeks) {
   EXPECT_EQ(ReadBytes(At("DATA.BIN")), "HELL");
 }
 
+// Bytes that differ from block to block and from one position to the next.
+std::string Pattern(std::size_t size, int seed) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<char>((i * 131 + i / 4096 * 7 + static_cast<std::size_t>(seed)) % 251);
+  }
+  return bytes;
+}
+
+// Small and large binary blocks in any mix: the large ones go straight
+// between the caller's memory and the file, the small ones through the
+// buffer, and the file and the positions come out as with single bytes.
+TEST_F(FileTest, BinaryBlocksOfAnySizeKeepBytesAndPositions) {
+  const std::string bytes = Pattern(70000, 1);
+  const std::size_t sizes[] = {1, 4095, 4096, 4097, 3, 20000, 10, 4086, 8192, 5};
+  Result<File> file = File::Open("BLOCKS.BIN", "w+b", Share::DenyReadWrite);
+  ASSERT_TRUE(file);
+  std::size_t at = 0;
+  for (std::size_t i = 0; at < bytes.size(); ++i) {
+    const std::size_t size = std::min(sizes[i % std::size(sizes)], bytes.size() - at);
+    ASSERT_TRUE(file->Write(bytes.data() + at, size)) << at;
+    at += size;
+    EXPECT_EQ(file->Tell(), static_cast<std::int64_t>(at));
+    EXPECT_EQ(file->Length(), static_cast<std::int64_t>(at));
+  }
+  ASSERT_TRUE(file->Close());
+  EXPECT_EQ(ReadBytes(At("BLOCKS.BIN")), bytes);
+
+  Result<File> reader = File::Open("BLOCKS.BIN", "r+b", Share::DenyNone);
+  ASSERT_TRUE(reader);
+  std::string back;
+  for (std::size_t i = 0; back.size() < bytes.size(); ++i) {
+    std::string piece(sizes[(i + 3) % std::size(sizes)], '\0');
+    const Result<std::size_t> count = reader->Read(piece.data(), piece.size());
+    ASSERT_TRUE(count);
+    ASSERT_GT(*count, 0u);
+    back.append(piece, 0, *count);
+    EXPECT_EQ(reader->Tell(), static_cast<std::int64_t>(back.size()));
+  }
+  EXPECT_EQ(back, bytes);
+  // At the end a large read is short, then empty.
+  std::string piece(9000, '\0');
+  ASSERT_TRUE(reader->Seek(-100, SeekFrom::End));
+  EXPECT_EQ(reader->Read(piece.data(), piece.size()), 100u);
+  EXPECT_EQ(piece.substr(0, 100), bytes.substr(bytes.size() - 100));
+  EXPECT_EQ(reader->Read(piece.data(), piece.size()), 0u);
+  // A small read fills the buffer; a large one that starts inside it takes
+  // the buffered bytes first and the rest from the file, after a write in
+  // the middle of the buffered range has been seen.
+  ASSERT_TRUE(reader->Seek(100, SeekFrom::Start));
+  ASSERT_EQ(reader->Read(piece.data(), 10), 10u);
+  ASSERT_TRUE(reader->WriteText("written"));
+  ASSERT_TRUE(reader->Seek(100, SeekFrom::Start));
+  ASSERT_EQ(reader->Read(piece.data(), piece.size()), piece.size());
+  std::string expected = bytes.substr(100, piece.size());
+  expected.replace(10, 7, "written");
+  EXPECT_EQ(piece, expected);
+  EXPECT_EQ(reader->Tell(), static_cast<std::int64_t>(100 + piece.size()));
+}
+
+// Copies between files by both ways: within one file system the kernel
+// copies; into a memory file system (a different kind) it refuses, and
+// reads and writes take over. Same bytes, positions and outcomes each way.
+TEST_F(FileTest, CopyFromCopiesExactlyTheBytesAskedFor) {
+  const std::string bytes = Pattern(600000, 2);
+  WriteBytes(At("SOURCE.BIN"), bytes);
+  std::vector<std::string> targetDirectories = {root_};
+  if (std::filesystem::is_directory("/dev/shm")) {
+    char pattern[] = "/dev/shm/vyr-copy-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    targetDirectories.push_back(pattern);
+  }
+  struct Case {
+    std::int64_t from;
+    std::uint64_t count;
+    std::uint64_t copied;
+    File::CopyEnd end;
+  };
+  const Case cases[] = {
+      {0, 0, 0, File::CopyEnd::Done},
+      {1, 4095, 4095, File::CopyEnd::Done},
+      {4096, 300000, 300000, File::CopyEnd::Done},
+      {3, 599997, 599997, File::CopyEnd::Done},       // exactly to the end
+      {599990, 100, 10, File::CopyEnd::SourceEnded},  // the source ends first
+      {600000, 1, 0, File::CopyEnd::SourceEnded},
+  };
+  for (const std::string& directory : targetDirectories) {
+    for (const Case& c : cases) {
+      const std::string target = directory + "/TARGET.BIN";
+      Result<File> source = File::Open("SOURCE.BIN", "rb", Share::DenyWrite);
+      Result<File> copy = File::OpenHostPath(target, "w+b", {Share::DenyReadWrite, true});
+      ASSERT_TRUE(source && copy) << target;
+      ASSERT_TRUE(copy->WriteText("ab"));  // still buffered: goes first
+      ASSERT_TRUE(source->Seek(c.from, SeekFrom::Start));
+      const File::CopyOutcome outcome = copy->CopyFrom(*source, c.count);
+      EXPECT_EQ(outcome.copied, c.copied) << directory << " " << c.from;
+      EXPECT_EQ(outcome.end, c.end) << directory << " " << c.from;
+      EXPECT_EQ(source->Tell(), c.from + static_cast<std::int64_t>(c.copied));
+      EXPECT_EQ(copy->Tell(), 2 + static_cast<std::int64_t>(c.copied));
+      ASSERT_TRUE(copy->WriteText("z"));
+      ASSERT_TRUE(copy->Close());
+      EXPECT_TRUE(ReadBytes(target) ==
+                  "ab" + bytes.substr(static_cast<std::size_t>(c.from), c.copied) + "z")
+          << directory << " " << c.from;
+    }
+  }
+  for (std::size_t i = 1; i < targetDirectories.size(); ++i) {
+    std::filesystem::remove_all(targetDirectories[i]);
+  }
+  // Text mode translates on the way.
+  WriteBytes(At("LINES.TXT"), "one\r\ntwo\r\n");
+  Result<File> source = File::Open("LINES.TXT", "rt", Share::DenyWrite);
+  Result<File> copy = File::Open("LINES.BIN", "w+b", Share::DenyReadWrite);
+  ASSERT_TRUE(source && copy);
+  EXPECT_EQ(copy->CopyFrom(*source, 100).copied, 8u);
+  ASSERT_TRUE(copy->Close());
+  EXPECT_EQ(ReadBytes(At("LINES.BIN")), "one\ntwo\n");
+  // A file open for reading only cannot be copied into.
+  Result<File> reader = File::Open("LINES.TXT", "rb", Share::DenyNone);
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(reader->CopyFrom(*reader, 1).end, File::CopyEnd::WriteFailed);
+}
+
 TEST_F(FileTest, OpenRefusesWhatItMustNot) {
   std::filesystem::create_directory(At("SUB"));
   WriteBytes(At("REAL.TXT"), "real");
@@ -239,6 +366,10 @@ TEST_F(TimeStampTest, PackedStampIsLocalTimeBothWays) {
   }
   Result<File> file = File::Open("STAMP.TXT", "r+b", Share::DenyNone);
   ASSERT_TRUE(file);
+  // A stamp converted once sets the same time.
+  UseZone("UTC");
+  ASSERT_TRUE(file->SetHostTimeStamp(880859700));
+  EXPECT_EQ(file->GetTimeStamp(), (PackedDateTime{0x237E, 0x19E0}));
   EXPECT_FALSE(file->SetTimeStamp({0x2000, 0}));                    // month 0
   EXPECT_EQ(file->SetTimeStamp({0x225E, 0}).error().code, EINVAL);  // 30 February 1997
 }

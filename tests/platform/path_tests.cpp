@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "platform/file.hpp"
 #include "platform/filesystem.hpp"
@@ -79,6 +81,35 @@ TEST_F(ResolvePathTest, NewNamesAreCreatedAsGiven) {
   }
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"/Dir", "/Dir/NewSub", "/Dir/NewSub/MyFile.Txt"}));
+}
+
+// A directory read once names its entries as ResolvePath would, name by
+// name, and learns of entries made since when told.
+TEST_F(ResolvePathTest, DirectoryNamesMatchAsTheWholePathWould) {
+  std::filesystem::create_directory(At("Dir"));
+  WriteBytes(At("Dir/abc"), "lower");
+  WriteBytes(At("Dir/ABC"), "upper");
+  WriteBytes(At("Dir/Mixed.Doc"), "x");
+  const std::string directories[] = {root_ + "\\DIR\\", root_ + "/dir", "dir\\",
+                                     root_ + "\\NONE\\"};
+  const char* const names[] = {"ABC", "abc", "Abc", "MIXED.DOC", "mixed.doc", "NEW.TXT", ".", ".."};
+  for (const std::string& directory : directories) {
+    const std::optional<DirectoryNames> listing = DirectoryNames::Read(directory);
+    ASSERT_TRUE(listing) << directory;
+    const std::string separated = directory.back() == '\\' ? directory : directory + "\\";
+    for (const char* name : names) {
+      EXPECT_EQ(listing->HostPath(name), ResolvePath(separated + name)) << directory << name;
+    }
+  }
+  DirectoryNames listing = *DirectoryNames::Read("DIR\\");
+  WriteBytes(At("Dir/NEW.TXT"), "made after the reading");
+  EXPECT_EQ(listing.HostPath("new.txt"), "Dir/new.txt");
+  listing.Add("NEW.TXT");
+  EXPECT_EQ(listing.HostPath("new.txt"), "Dir/NEW.TXT");
+  EXPECT_EQ(listing.HostPath("new.txt"), ResolvePath("DIR\\new.txt"));
+  EXPECT_EQ(DirectoryNames::Read("Q:\\"), std::nullopt);  // a drive that is not mapped
+  // The current directory, named by nothing.
+  EXPECT_EQ(DirectoryNames::Read("")->HostPath("dir"), "Dir");
 }
 
 TEST_F(ResolvePathTest, DrivesMapThroughTheSetting) {

@@ -17,7 +17,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: vyrpack [--program IMAGE] OUTPUT FILE...\n"
                "Writes OUTPUT: the program image (default: vyrinst-program or VYRINST\n"
-               "beside vyrpack),\n"
+               "beside vyrpack), zero bytes up to a multiple of 4096,\n"
                "then the FILEs (at most 30, 8.3 names, stored in upper case and name order),\n"
                "then their 630-byte directory.\n");
   return 2;
