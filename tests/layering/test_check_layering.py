@@ -1,0 +1,88 @@
+"""The layering check on small made-up trees: each wrong edge is found."""
+
+import unittest
+
+from check_layering import violations
+
+FOLDERS = {"platform", "console", "terminal", "dates", "fileutil", "config", "bbsimport", "editor",
+           "installer", "support"}
+
+
+def check(path, *includes):
+    text = "".join(f'#include "{include}"\n' for include in includes)
+    return violations([(path, text)], FOLDERS)
+
+
+class LayeringCheck(unittest.TestCase):
+    def test_edges_the_table_allows_pass(self):
+        allowed = [
+            ("src/console/screen_kit.cpp", "console/screen_kit.hpp", "platform/file.hpp"),
+            ("src/terminal/terminal_backend.cpp", "console/code_page_437.hpp"),
+            ("src/dates/calendar.cpp", "platform/date_time.hpp"),
+            ("src/fileutil/toolbox.cpp", "console/string_tools.hpp", "platform/file.hpp"),
+            ("src/config/store.cpp", "fileutil/toolbox.hpp", "console/console_services.hpp"),
+            ("src/bbsimport/ra.cpp", "config/record_layouts.hpp", "fileutil/toolbox.hpp"),
+            ("src/editor/list_box.cpp", "bbsimport/codes.hpp", "dates/calendar.hpp",
+             "config/store.hpp", "fileutil/toolbox.hpp", "console/screen_kit.hpp"),
+            ("src/installer/main.cpp", "terminal/terminal_backend.hpp", "editor/list_box.hpp"),
+            ("tools/vyrutil/main.cpp", "terminal/terminal_backend.hpp", "installer/flow.hpp"),
+            # Includes that are not the project's own are not the check's business.
+            ("src/config/json.cpp", "nlohmann/json.hpp"),
+        ]
+        for path, *includes in allowed:
+            with self.subTest(path=path):
+                self.assertEqual(check(path, *includes), [])
+
+    def test_each_wrong_edge_is_reported_with_its_line(self):
+        wrong = [
+            # The console knows no library, the platform nothing above it.
+            ("src/platform/file.cpp", "console/console_services.hpp",
+             "src/platform/file.cpp:1: platform may not use console (console/console_services.hpp)"),
+            ("src/console/screen_kit.cpp", "config/store.hpp",
+             "src/console/screen_kit.cpp:1: console may not use config (config/store.hpp)"),
+            # No library sees the terminal backend.
+            ("src/console/screen_kit.cpp", "terminal/terminal_backend.hpp",
+             "src/console/screen_kit.cpp:1: console may not use terminal "
+             "(terminal/terminal_backend.hpp)"),
+            ("src/config/store.cpp", "terminal/terminal_mapping.hpp",
+             "src/config/store.cpp:1: config may not use terminal (terminal/terminal_mapping.hpp)"),
+            ("src/editor/list_box.cpp", "terminal/terminal_backend.hpp",
+             "src/editor/list_box.cpp:1: editor may not use terminal "
+             "(terminal/terminal_backend.hpp)"),
+            # Dates sit on the platform alone.
+            ("src/dates/calendar.cpp", "console/string_tools.hpp",
+             "src/dates/calendar.cpp:1: dates may not use console (console/string_tools.hpp)"),
+            # Nothing points upwards along the chain.
+            ("src/fileutil/toolbox.cpp", "config/store.hpp",
+             "src/fileutil/toolbox.cpp:1: fileutil may not use config (config/store.hpp)"),
+            ("src/config/store.cpp", "bbsimport/ra.hpp",
+             "src/config/store.cpp:1: config may not use bbsimport (bbsimport/ra.hpp)"),
+            ("src/bbsimport/ra.cpp", "editor/list_box.hpp",
+             "src/bbsimport/ra.cpp:1: bbsimport may not use editor (editor/list_box.hpp)"),
+            ("src/editor/list_box.cpp", "installer/installer_flow.hpp",
+             "src/editor/list_box.cpp:1: editor may not use installer "
+             "(installer/installer_flow.hpp)"),
+            # Test support is no library of the product.
+            ("src/console/utility2.cpp", "support/scratch_directory.hpp",
+             "src/console/utility2.cpp:1: includes support/scratch_directory.hpp, which is no "
+             "library"),
+        ]
+        for path, include, message in wrong:
+            with self.subTest(path=path, include=include):
+                self.assertEqual(check(path, include), [message])
+
+    def test_line_numbers_and_commented_includes(self):
+        text = ('#include "console/screen_kit.hpp"\n'
+                '// #include "terminal/terminal_backend.hpp"\n'
+                '  #  include "terminal/terminal_backend.hpp"\n')
+        self.assertEqual(violations([("src/console/x.cpp", text)], FOLDERS),
+                         ["src/console/x.cpp:3: console may not use terminal "
+                          "(terminal/terminal_backend.hpp)"])
+
+    def test_a_subsystem_missing_from_the_table_is_reported(self):
+        self.assertEqual(check("src/newpart/a.cpp", "platform/file.hpp"),
+                         ["src/newpart/a.cpp: subsystem 'newpart' is not in the layering table"])
+
+
+if __name__ == "__main__":
+    unittest.main()
