@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "console/string_tools.hpp"
+#include "fileutil/archive_types.hpp"
+#include "fileutil/tracking_file.hpp"
 #include "platform/file.hpp"
 
 namespace vyr::fileutil {
@@ -116,6 +118,30 @@ class Toolbox {
   // Of the file's bytes from the offset to its end; 0 for no file. The file
   // is left at offset 0.
   static std::uint32_t RawCrcOfStream(platform::File* file, std::int64_t offset);
+
+  // --- archive types and tests (archive_types.hpp) ------------------------
+  // The code of the name's extension, compared without regard to case.
+  static ArchiveType ArchiveTypeOfName(std::string_view name);
+  // Gives the path the extension of a code 0..9; any other code leaves it.
+  static void SetArchiveExtension(std::string& path, int type);
+  // The name (at most 80 characters) cut at its first '.', with the
+  // extension of a code 0..9 as far as the 80 characters allow.
+  static std::string ArchiveFileName(std::string_view name, int type);
+  // The content tests answer false for a file that cannot be opened.
+  // Whether the archive carries an authenticity stamp (ARJ, ZIP, RAR).
+  static bool IsSecuredArchive(std::string_view path);
+  // Whether a path containing ".ARJ" or ".RAR" is one volume of a set.
+  static bool IsMultiVolume(std::string_view path);
+  // Whether a program file holds an archive behind a self-extracting stub.
+  static bool IsSelfExtracting(std::string_view path);
+
+  // --- tracking file (tracking_file.hpp) ----------------------------------
+  // `directory` is the configuration directory, ending with a backslash.
+  // The record of a name (compared without regard to case), added with
+  // no flags when it is new; number 0 when the file could not be opened.
+  static TrackingRecord FindTracking(std::string_view directory, std::string_view name);
+  // Writes a record back at its number; number 0 writes nothing.
+  static void UpdateTracking(std::string_view directory, const TrackingRecord& record);
 
   console::StringTools strings;
 

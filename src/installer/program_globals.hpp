@@ -8,6 +8,7 @@
 #include "console/console_services.hpp"
 #include "console/screen_kit.hpp"
 #include "console/utility2.hpp"
+#include "dates/calendar.hpp"
 #include "fileutil/toolbox.hpp"
 
 namespace vyr::installer {
@@ -23,6 +24,8 @@ struct ProgramGlobals {
   console::ScreenKit screenKit;
   // Its messages go nowhere in the installer; its error count starts at 0.
   fileutil::Toolbox toolbox;
+  // Takes today's date from the clock as the program starts.
+  dates::Calendar calendar;
 };
 
 }  // namespace vyr::installer

@@ -1,0 +1,111 @@
+// Lookups and updates of "TRACKING.VYR". A lookup holds the file
+// exclusively while it searches and appends, so that two processes never
+// add the same name twice; an update only keeps other writers out.
+//
+// Sharing refusals are the normal case when several maintenance processes
+// run at once: an open that another process's sharing mode refuses is
+// tried again for a short while (kPatience) before the operation gives up
+// as it does for a file that cannot be opened at all.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "fileutil/toolbox.hpp"
+#include "platform/filesystem.hpp"
+#include "platform/record_io.hpp"
+
+namespace vyr::fileutil {
+namespace {
+
+using platform::File;
+using platform::Share;
+
+constexpr auto kPatience = std::chrono::seconds(10);
+constexpr auto kPause = std::chrono::milliseconds(2);
+constexpr std::int64_t kRecordSize = sizeof(TrackingRecord);
+
+// Opens the file in a mode, trying again while another process's sharing
+// mode refuses it. A read-only file is refused for good, not for a while.
+platform::Result<File> OpenShared(const std::string& path, std::string_view mode, Share share) {
+  const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+  for (;;) {
+    platform::Result<File> file = File::Open(path, mode, share);
+    if (file || file.error().code != EACCES) return file;
+    const platform::Result<unsigned> attributes = platform::GetAttributes(path);
+    if (attributes && (*attributes & platform::kReadOnly) != 0) return file;
+    if (std::chrono::steady_clock::now() >= giveUp) return file;
+    std::this_thread::sleep_for(kPause);
+  }
+}
+
+// Opens the tracking file for update, creating it when it is missing. A
+// new file is made empty under a name of its own and then given the
+// tracking file's name unless another process was first, so a file
+// somebody else just filled is never truncated.
+platform::Result<File> OpenForLookup(const std::string& path) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    platform::Result<File> file = OpenShared(path, "r+b", Share::DenyReadWrite);
+    if (file || file.error().code != ENOENT) return file;
+    const std::string fresh = path + "." + std::to_string(static_cast<long>(getpid())) + ".$$$";
+    platform::Result<File> created = File::Open(fresh, "w+b", Share::DenyNone);
+    if (!created) return created;
+    (void)created->Close();
+    if (!platform::RenameFile(fresh, path)) (void)platform::DeleteFile(fresh);
+  }
+  return platform::SystemError(ENOENT);
+}
+
+}  // namespace
+
+TrackingRecord Toolbox::FindTracking(std::string_view directory, std::string_view name) {
+  TrackingRecord record{};
+  const std::uint32_t key = Crc32OfName(name);
+  const std::string path = std::string(directory) + kTrackingFileName;
+  platform::Result<File> file = OpenForLookup(path);
+  if (!file) return record;
+
+  std::int64_t position = 0;
+  TrackingRecord stored{};
+  while (platform::ReadWholeRecord(*file, stored)) {
+    ++position;
+    if (stored.key.Get() == key) {
+      // The number is where the record lies, whatever a damaged file says.
+      stored.number = static_cast<std::uint32_t>(position);
+      (void)file->Close();
+      return stored;
+    }
+  }
+  const platform::Result<std::int64_t> length = file->Length();
+  if (!length) return record;
+  // A new record goes where its number says; a torn record at the end (a
+  // length that is not a multiple of 10) is overwritten, not followed.
+  const std::int64_t number = *length / kRecordSize + 1;
+  TrackingRecord added{};
+  added.key = key;
+  added.number = static_cast<std::uint32_t>(number);
+  added.doneFlags = 0;
+  if (!file->Seek((number - 1) * kRecordSize, platform::SeekFrom::Start) ||
+      !platform::WriteWholeRecord(*file, added) || !file->Close()) {
+    return record;
+  }
+  return added;
+}
+
+void Toolbox::UpdateTracking(std::string_view directory, const TrackingRecord& record) {
+  if (record.number.Get() == 0) return;
+  const std::string path = std::string(directory) + kTrackingFileName;
+  platform::Result<File> file = OpenShared(path, "r+b", Share::DenyWrite);
+  if (!file) return;
+  const std::int64_t at = (static_cast<std::int64_t>(record.number.Get()) - 1) * kRecordSize;
+  // Only a record that lies in the file, or the one right after it, is
+  // written: a damaged number must not leave a hole of zeros.
+  const platform::Result<std::int64_t> length = file->Length();
+  if (!length || at > *length) return;
+  if (file->Seek(at, platform::SeekFrom::Start)) (void)platform::WriteWholeRecord(*file, record);
+  (void)file->Close();
+}
+
+}  // namespace vyr::fileutil
