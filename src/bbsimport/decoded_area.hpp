@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bbsimport/bbs_codes.hpp"
+#include "platform/ascii.hpp"
 
 namespace vyr::bbsimport {
 
@@ -54,11 +55,7 @@ inline std::string AtMost(std::string text, std::size_t limit) {
 // The text with a-z made A-Z; other bytes (code page 437 letters included)
 // stay, as the packages compare them.
 inline std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
+  return platform::AsciiUpper(text);
 }
 
 }  // namespace vyr::bbsimport

@@ -8,6 +8,7 @@
 #include "console/console_services.hpp"
 #include "console/screen_kit.hpp"
 #include "platform/filesystem.hpp"
+#include "platform/ascii.hpp"
 
 namespace vyr::console {
 namespace {
@@ -56,10 +57,6 @@ std::int32_t NumberValue(std::string_view text) {
   }
   if (negative) return static_cast<std::int32_t>(-value);
   return static_cast<std::int32_t>(std::min(value, kLimit - 1));
-}
-
-char ToUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 // Cells up to the first filler.
@@ -188,7 +185,7 @@ std::string ScreenKit::EditLine(std::string_view initial, int x, int y, int leng
           placeCursor();
           continue;
         }
-        typed = ToUpper(typed);
+        typed = platform::AsciiUpper(typed);
       }
       if (insertMode_) {
         const std::size_t used = TextLength(field);

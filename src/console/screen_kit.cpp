@@ -5,6 +5,7 @@
 
 #include "console/console_services.hpp"
 #include "console/utility2.hpp"
+#include "platform/ascii.hpp"
 
 namespace vyr::console {
 namespace {
@@ -47,10 +48,6 @@ constexpr std::array<Question, 6> kQuestions = {{
 }};
 
 constexpr std::string_view kConfigFileName = "CONFIG.VYR";
-
-int ToUpper(int key) {
-  return key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key;
-}
 
 // The next item of a box text: up to the next ';', which is consumed.
 std::string NextItem(const std::string& text, std::size_t& position) {
@@ -194,7 +191,7 @@ int ScreenKit::ShowBox(BoxSpec& spec, char mode, int columns) {
   int key = console_.ReadKey();
   if (key == 0) key = console_.ReadKey();
   if (key == keys::kEnter) key = static_cast<unsigned char>(mode);
-  return ToUpper(key);
+  return platform::AsciiUpper(key);
 }
 
 void ScreenKit::StatusMessage(std::string_view text) {

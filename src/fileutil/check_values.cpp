@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fileutil/toolbox.hpp"
+#include "platform/ascii.hpp"
 
 namespace vyr::fileutil {
 namespace {
@@ -87,10 +88,10 @@ std::uint32_t ZlibCrc(std::uint32_t crc, const void* data, std::size_t size) {
 }
 
 char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  return platform::AsciiUpper(c);
 }
 char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return platform::AsciiLower(c);
 }
 
 template <typename Fold>

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "platform/filesystem.hpp"
 #include "platform/path.hpp"
 #include "platform/result.hpp"
+#include "platform/ascii.hpp"
 
 namespace vyr::fileutil {
 namespace {
@@ -183,7 +183,7 @@ void Toolbox::ChangeToDirectory(std::string_view path) {
   if (path.empty()) return;
   const platform::PathParts parts = platform::SplitPath(path);
   if (parts.drive.empty()) return;
-  const int drive = std::toupper(static_cast<unsigned char>(parts.drive[0])) - 'A' + 1;
+  const int drive = platform::AsciiUpper(parts.drive[0]) - 'A' + 1;
   if (!platform::SetCurrentDrive(drive)) return;
   std::string directory(path);
   // A drive's root keeps its backslash: "C:" alone would name the drive's
@@ -196,7 +196,7 @@ bool Toolbox::HasFreeSpace(std::int32_t needed, std::string_view path) {
   const platform::PathParts parts = platform::SplitPath(path);
   const int drive = parts.drive.empty()
                         ? platform::CurrentDrive()
-                        : std::toupper(static_cast<unsigned char>(parts.drive[0])) - 'A' + 1;
+                        : platform::AsciiUpper(parts.drive[0]) - 'A' + 1;
   const platform::Result<platform::DiskSpace> space = platform::FreeSpace(drive);
   if (!space) return false;
   if (needed < 0) return true;
@@ -219,7 +219,7 @@ int Toolbox::SwitchSelects(std::span<std::string> arguments, std::string_view sw
                            std::int32_t number) {
   if (arguments.size() <= 1) return 1;
   for (std::string& argument : arguments.subspan(1)) {
-    for (char& c : argument) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    argument = platform::AsciiUpper(argument);
     if (argument.find(switchWord) == std::string::npos) continue;
     if (number <= 0) return 1;
     const std::size_t open = argument.find('[');

@@ -17,6 +17,7 @@
 #include "installer/payload_directory.hpp"
 #include "platform/fatal_signals.hpp"
 #include "platform/result.hpp"
+#include "platform/ascii.hpp"
 
 namespace vyr::installer {
 namespace {
@@ -189,9 +190,7 @@ platform::Result<void> WriteInstaller(int fd, const Source& program, std::uint64
 std::optional<std::string> StoredName(std::string_view hostPath) {
   const std::size_t slash = hostPath.rfind('/');
   std::string name(slash == std::string_view::npos ? hostPath : hostPath.substr(slash + 1));
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  name = platform::AsciiUpper(name);
   const std::size_t dot = name.find('.');
   const std::size_t baseLength = dot == std::string::npos ? name.size() : dot;
   const std::size_t extensionLength = dot == std::string::npos ? 0 : name.size() - dot - 1;

@@ -13,13 +13,10 @@
 #include <vector>
 
 #include "platform/path.hpp"
+#include "platform/ascii.hpp"
 
 namespace vyr::platform {
 namespace {
-
-char Fold(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 std::string LastName(std::string host) {
   while (host.size() > 1 && host.back() == '/') host.pop_back();
@@ -73,7 +70,7 @@ bool Match(std::string_view pattern, std::string_view name) {
         // A name without extension matches "NAME.*" and so "*.*".
         matches = onlyWildcardsAfter;
       } else {
-        matches = !atEnd && Fold(p) == Fold(name[j]) && next[j + 1] != 0;
+        matches = !atEnd && AsciiUpper(p) == AsciiUpper(name[j]) && next[j + 1] != 0;
       }
       row[j] = matches ? 1 : 0;
     }

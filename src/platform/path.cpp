@@ -1,4 +1,5 @@
 #include "platform/path.hpp"
+#include "platform/ascii.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -34,25 +35,11 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-// Case folding is ASCII only: host names are bytes, and the product's own
-// names are plain ASCII.
-char Fold(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return true;
-}
-
 // Drive number of a leading "X:", 0 when the path has none, -1 when the
 // character before the colon is not a letter (a drive that cannot exist).
 int DriveOf(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return 0;
-  const char letter = Fold(path[0]);
+  const char letter = AsciiUpper(path[0]);
   if (letter < 'A' || letter > 'Z') return -1;
   return letter - 'A' + 1;
 }
@@ -95,7 +82,7 @@ std::optional<std::string> MatchEntry(const std::string& base, std::string_view 
   std::optional<std::string> best;
   while (const dirent* entry = readdir(directory)) {
     const std::string_view candidate = entry->d_name;
-    if (SameIgnoringCase(candidate, name) && (!best || candidate < *best)) {
+    if (EqualIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) {
       best = std::string(candidate);
     }
   }
@@ -150,7 +137,7 @@ std::optional<std::string> DriveRoot(int drive) {
     std::string_view entry = list.substr(0, end);
     list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
     if (entry.size() < 3 || entry[1] != '=' || entry[2] != '/') continue;
-    if (Fold(entry[0]) != 'A' + drive - 1) continue;
+    if (AsciiUpper(entry[0]) != 'A' + drive - 1) continue;
     entry.remove_prefix(2);
     while (entry.size() > 1 && entry.back() == '/') entry.remove_suffix(1);
     return std::string(entry);
@@ -264,7 +251,7 @@ std::string DirectoryNames::HostPath(std::string_view name) const {
   }
   // As MatchEntry: the lowest entry in byte order equal without regard to case.
   for (const std::string& entry : entries_) {
-    if (SameIgnoringCase(entry, name)) return Join(host_, entry);
+    if (EqualIgnoringAsciiCase(entry, name)) return Join(host_, entry);
   }
   return Join(host_, name);
 }
