@@ -211,14 +211,45 @@ class InstallerInTerminal(unittest.TestCase):
         self.assert_installed(self.target)
 
     def test_damaged_installer_stops_with_a_message_that_outlives_the_program(self):
+        # The program without files behind it says so before it asks anything.
         t = self.run_installer(program=PROGRAM)
-        self.through_welcome()
-        self.type_directory(self.target)
         self.assertEqual(t.exit_status(), 0)
         screen = t.screen()
-        self.assertTrue(any("Installer file is damaged" in line for line in screen),
-                        "\n".join(screen))
+        message = "This program carries no files to install; make an installer with VYRPACK"
+        self.assertTrue(any(line.startswith(message) for line in screen), "\n".join(screen))
+        self.assertFalse(any("Press ESC to abort" in line for line in screen))
         self.assertEqual(os.listdir(self.target), [])
+
+    def test_installer_cut_short_says_so_before_the_welcome_box(self):
+        with open(self.installer, "rb") as f:
+            data = f.read()
+        with open(self.installer, "wb") as f:
+            f.write(data[:len(data) - 2000])
+        t = self.run_installer()
+        self.assertEqual(t.exit_status(), 0)
+        screen = t.screen()
+        message = "The installer file is incomplete: it was cut short"
+        self.assertTrue(any(line.startswith(message) for line in screen), "\n".join(screen))
+        self.assertFalse(any("Press ESC to abort" in line for line in screen))
+        self.assertEqual(os.listdir(self.target), [])
+
+    def test_report_of_the_installation_stays_on_the_normal_screen(self):
+        locked = os.path.join(self.target, "A.TXT")
+        with open(locked, "wb") as f:
+            f.write(b"keep me")
+        os.chmod(locked, 0o444)
+        t = self.run_installer()
+        self.through_welcome()
+        self.type_directory(self.target)
+        t.wait_for("Press any key to continue")
+        self.decline_folder_and_end("n")
+        screen = t.screen()
+        upper = self.target.upper() + "\\"
+        self.assertIn("VYR 3.15 installation directory: " + self.target + "/ (" + upper + ")",
+                      screen[0] + screen[1] + screen[2], "\n".join(screen))
+        lines = [line.rstrip() for line in screen]
+        self.assertIn("Installed: 3; Not installed: 1", lines)
+        self.assertIn("! Not installed: " + upper + "A.TXT - (Permission denied)", lines)
 
 
 class InstallerProgramFile(unittest.TestCase):

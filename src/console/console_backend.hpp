@@ -81,6 +81,11 @@ class ConsoleBackend {
   // (the terminal ends the program); it never returns without a key.
   virtual Key WaitKey() = 0;
   virtual void Beep(int frequency, int milliseconds) = 0;
+  // Between two steps of long work that reads no keys (the copying of a
+  // file): looks, without waiting, whether the user asked to stop (Ctrl-C),
+  // and if so ends the program as Ctrl-C does while a key is awaited. Keys
+  // typed meanwhile are kept for the next WaitKey.
+  virtual void CheckInterrupt() {}
   // Hands the terminal to another program (a script run by the installer)
   // and takes it back afterwards.
   virtual void Suspend() {}

@@ -185,6 +185,10 @@ void ConsoleServices::Flush() {
   backend_.Present(cells_, column_ - 1, row_ - 1, shape_);
 }
 
+void ConsoleServices::CheckInterrupt() {
+  backend_.CheckInterrupt();
+}
+
 void ConsoleServices::Suspend() {
   Flush();
   backend_.Suspend();

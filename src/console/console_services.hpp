@@ -59,6 +59,9 @@ class ConsoleServices {
   void Beep(int frequency, int milliseconds);
   // Shows the screen now (progress output that does not wait for a key).
   void Flush();
+  // Ends the program here if the user pressed Ctrl-C (long work between
+  // two steps); other keys typed meanwhile stay for ReadKey.
+  void CheckInterrupt();
   // Hands the terminal to another program and takes it back.
   void Suspend();
   void Resume();

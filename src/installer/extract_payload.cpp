@@ -6,7 +6,9 @@
 #include <optional>
 
 #include "installer/payload_directory.hpp"
+#include "platform/fatal_signals.hpp"
 #include "platform/filesystem.hpp"
+#include "platform/path.hpp"
 
 namespace vyr::installer {
 namespace {
@@ -15,43 +17,107 @@ constexpr std::size_t kBlockSize = 4096;
 
 enum class Fault { None, Read, Write, Stamp };
 
+constexpr const char* kNoFiles =
+    "This program carries no files to install; make an installer with VYRPACK";
+constexpr const char* kCutShort = "The installer file is incomplete: it was cut short";
+constexpr const char* kUnreadable = "The installer file cannot be read";
+
+// The length of the program image alone when the file begins with one of
+// the host's 64-bit little-endian ELF programs: its section header table
+// comes last. Lets a bare program (no files packed behind it) and one cut
+// short be told from a damaged table. Nothing for any other file.
+std::optional<std::uint64_t> ProgramImageLength(platform::File& file) {
+  std::array<std::uint8_t, 64> header{};
+  if (!file.Seek(0, platform::SeekFrom::Start)) return std::nullopt;
+  const platform::Result<std::size_t> read = file.Read(header.data(), header.size());
+  if (!read || *read != header.size()) return std::nullopt;
+  if (header[0] != 0x7F || header[1] != 'E' || header[2] != 'L' || header[3] != 'F' ||
+      header[4] != 2 || header[5] != 1) {
+    return std::nullopt;
+  }
+  const auto field = [&](std::size_t offset, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;) value = value << 8 | header[offset + i];
+    return value;
+  };
+  const std::uint64_t sectionTable = field(0x28, 8);
+  const std::uint64_t entrySize = field(0x3A, 2);
+  const std::uint64_t entries = field(0x3C, 2);
+  if (sectionTable == 0 || entries == 0 || sectionTable > (std::uint64_t{1} << 40)) {
+    return std::nullopt;
+  }
+  return sectionTable + entrySize * entries;
+}
+
 // The directory from the end of the file, or the reason it cannot be used.
 platform::Result<void> ReadDirectory(platform::File& installerFile, PayloadDirectory& directory) {
   const platform::Result<std::int64_t> fileLength = installerFile.Length();
-  if (!fileLength) return platform::Failure("Unable to read the installer file");
-  const std::int64_t length = *fileLength;
+  if (!fileLength) return platform::Failure(kUnreadable);
+  const auto length = static_cast<std::uint64_t>(*fileLength);
+  if (const std::optional<std::uint64_t> image = ProgramImageLength(installerFile)) {
+    if (*image == length) return platform::Failure(kNoFiles);
+    if (*image > length) return platform::Failure(kCutShort);
+  }
   // Too short to hold a directory at all: the check gives the reason.
-  if (static_cast<std::uint64_t>(length) < kPayloadDirectorySize) {
-    return ValidatePayloadDirectory(directory, static_cast<std::uint64_t>(length));
-  }
+  if (length < kPayloadDirectorySize) return ValidatePayloadDirectory(directory, length);
   std::array<std::uint8_t, kPayloadDirectorySize> bytes{};
-  if (!installerFile.Seek(length - static_cast<std::int64_t>(kPayloadDirectorySize),
-                          platform::SeekFrom::Start) ||
-      installerFile.Read(bytes.data(), bytes.size()) != bytes.size()) {
-    return platform::Failure("Unable to read the installer file");
+  if (!installerFile.Seek(static_cast<std::int64_t>(length - kPayloadDirectorySize),
+                          platform::SeekFrom::Start)) {
+    return platform::Failure(kUnreadable);
   }
+  const platform::Result<std::size_t> read = installerFile.Read(bytes.data(), bytes.size());
+  if (!read || *read != bytes.size()) return platform::Failure(kUnreadable);
   directory = DecodePayloadDirectory(bytes);
-  return ValidatePayloadDirectory(directory, static_cast<std::uint64_t>(length));
+  return ValidatePayloadDirectory(directory, length);
 }
+
+struct Outcome {
+  Fault fault = Fault::None;
+  std::string reason;  // for the user, when there is a fault
+};
 
 // Copies one entry's bytes in blocks of 4096 (the last block holds the
 // rest), then stamps and closes the target. A short read is a fault, not an
-// end: the directory promised those bytes.
-Fault CopyEntry(platform::File& installerFile, const PayloadEntry& entry, platform::File& target,
-                std::array<char, kBlockSize>& buffer) {
-  if (!installerFile.Seek(entry.offset.Get(), platform::SeekFrom::Start)) return Fault::Read;
+// end: the directory promised those bytes. Between two blocks a Ctrl-C
+// ends the program. A stamp that cannot be set (the file belongs to
+// another user) leaves the file whole: it is reported, not undone.
+Outcome CopyEntry(platform::File& installerFile, const PayloadEntry& entry, platform::File& target,
+                  std::array<char, kBlockSize>& buffer, console::ConsoleServices& console) {
+  const auto readFault = [](const platform::Error& error) {
+    return Outcome{Fault::Read, "the installer file could not be read (" + error.text + ")"};
+  };
+  const auto writeFault = [](const platform::Error& error) {
+    return Outcome{Fault::Write, error.text};
+  };
+  if (auto sought = installerFile.Seek(entry.offset.Get(), platform::SeekFrom::Start); !sought) {
+    return readFault(sought.error());
+  }
   std::uint32_t remaining = entry.size.Get();
   while (remaining > 0) {
+    console.CheckInterrupt();
     const std::size_t block = std::min<std::size_t>(remaining, kBlockSize);
-    if (installerFile.Read(buffer.data(), block) != block) return Fault::Read;
-    if (!target.Write(buffer.data(), block)) return Fault::Write;
+    const platform::Result<std::size_t> read = installerFile.Read(buffer.data(), block);
+    if (!read) return readFault(read.error());
+    if (*read != block) return Outcome{Fault::Read, "the installer file is cut short"};
+    if (auto written = target.Write(buffer.data(), block); !written) {
+      return writeFault(written.error());
+    }
     remaining -= static_cast<std::uint32_t>(block);
   }
   // The tail may still be buffered: make it reach the disk before the stamp.
-  if (!target.Flush()) return Fault::Write;
-  if (!target.SetTimeStamp(kInstalledFileStamp)) return Fault::Stamp;
-  if (!target.Close()) return Fault::Write;
-  return Fault::None;
+  if (auto flushed = target.Flush(); !flushed) return writeFault(flushed.error());
+  const platform::Result<void> stamped = target.SetTimeStamp(kInstalledFileStamp);
+  if (auto closed = target.Close(); !closed) return writeFault(closed.error());
+  if (!stamped) return Outcome{Fault::Stamp, stamped.error().text};
+  return Outcome{};
+}
+
+// A partial file goes whatever its permissions: the umask may have left a
+// new file without any write permission, which to the read-only check of
+// DeleteFile looks like a file to keep.
+void RemovePartialFile(const std::string& target) {
+  (void)platform::SetReadOnly(target, false);
+  (void)platform::DeleteFile(target);  // the fault line is the report
 }
 
 // One progress line, shown at once so that progress is seen as it happens.
@@ -97,20 +163,33 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     const std::string target = installDir + name;
     const std::string shown = EscapeControlBytes(target);
 
+    console.CheckInterrupt();
     // Only a plain name keeps the file inside the installation directory.
     // The target is never followed if it is a symbolic link, and a
     // directory is refused; an existing file is cut only once the sharing
-    // check has let us have it alone.
+    // check has let us have it alone. From the moment the file exists, a
+    // signal that ends the program removes it with it.
     std::optional<platform::File> file;
+    std::optional<platform::RemoveOnFatalSignal> removeOnSignal;
+    std::string reason = "its stored name is not a plain file name";
     if (IsPlainFileName(name)) {
+      const platform::HeldSignals held;
       platform::Result<platform::File> opened = platform::File::Open(
           target, "w+b",
           platform::File::OpenOptions{platform::Share::DenyReadWrite, /*noFollow=*/true});
-      if (opened) file = std::move(opened).value();
+      if (opened) {
+        file = std::move(opened).value();
+        if (const std::optional<std::string> host = platform::ResolvePath(target)) {
+          removeOnSignal.emplace(*host);
+        }
+      } else {
+        reason = opened.error().text;
+      }
     }
     if (!file) {
       PrintLine(console, console::kLightRed, "! Unable to create " + shown);
       ++result.notInstalled;
+      result.failures.push_back({shown, reason});
       continue;
     }
 
@@ -118,19 +197,35 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     // The validated directory puts every entry right after the one before,
     // so seeking to each entry's own offset reads exactly what reading
     // straight on would, and stays in step after a failed entry.
-    const Fault fault = CopyEntry(installerFile, entry, *file, buffer);
-    if (fault == Fault::None) {
+    const Outcome outcome = CopyEntry(installerFile, entry, *file, buffer, console);
+    removeOnSignal.reset();
+    if (outcome.fault == Fault::None) {
       ++result.installed;
       continue;
     }
-    // A file cut short or left unstamped is not an installed file.
+    if (outcome.fault == Fault::Stamp) {
+      // Written whole: the bytes stay, only the date is not ours to set.
+      PrintLine(console, console::kYellow, FaultLine(outcome.fault, shown));
+      ++result.installed;
+      result.undated.push_back(shown);
+      continue;
+    }
+    // A file cut short is not an installed file.
     (void)file->Close();
-    (void)platform::DeleteFile(target);  // the fault line below is the report
-    PrintLine(console, console::kLightRed, FaultLine(fault, shown));
+    RemovePartialFile(target);
+    PrintLine(console, console::kLightRed, FaultLine(outcome.fault, shown));
     ++result.notInstalled;
+    result.failures.push_back({shown, outcome.reason});
   }
   (void)installerFile.Close();
   return result;
+}
+
+platform::Result<void> CheckInstallerFile(platform::File& installerFile) {
+  PayloadDirectory directory;
+  if (platform::Result<void> read = ReadDirectory(installerFile, directory); !read) return read;
+  if (directory.UsedCount() == 0) return platform::Failure(kNoFiles);
+  return platform::Success();
 }
 
 }  // namespace vyr::installer

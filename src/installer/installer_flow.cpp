@@ -107,6 +107,39 @@ void ShowProgressBox(ConsoleServices& console, ProgramGlobals& globals) {
   console.ClearWindow();
 }
 
+// The installer's own file, as the system names it: a host path, opened as
+// it is (a directory such as /home/u/a\b/ is no path of the product's form).
+platform::Result<platform::File> OpenInstallerFile(const std::string& programPath) {
+  return platform::File::OpenHostPath(programPath, "rb",
+                                      platform::File::OpenOptions{platform::Share::DenyWrite});
+}
+
+// Where the files go, as the host names it: the directory typed, or the
+// current directory for an empty one.
+std::string HostDirectory(const std::string& installDir) {
+  std::string host = installDir.empty() ? platform::CurrentDirectory()
+                                        : platform::ResolvePath(installDir).value_or(installDir);
+  if (host.empty() || host.front() != '/') host = platform::CurrentDirectory() + "/" + host;
+  if (host.back() != '/') host += '/';
+  return host;
+}
+
+std::vector<std::string> ReportOf(const std::string& installDir, const std::string& hostDirectory,
+                                  const ExtractResult& counts) {
+  std::vector<std::string> report;
+  report.push_back("VYR " + std::string(kVersion) + " installation directory: " + hostDirectory +
+                   (installDir.empty() ? "" : " (" + installDir + ")"));
+  report.push_back("Installed: " + std::to_string(counts.installed) +
+                   "; Not installed: " + std::to_string(counts.notInstalled));
+  for (const FileNotInstalled& failure : counts.failures) {
+    report.push_back("! Not installed: " + failure.target + " - (" + failure.reason + ")");
+  }
+  for (const std::string& undated : counts.undated) {
+    report.push_back("! Installed, but its date could not be set: " + undated);
+  }
+  return report;
+}
+
 }  // namespace
 
 std::string SourceDirectoryOf(const std::string& programPath) {
@@ -125,10 +158,19 @@ void RunInstallation(const std::string& programPath, InstallerState& state,
                      ConsoleServices& console, ProgramGlobals& globals) {
   console::ScreenKit& kit = globals.screenKit;
   DrawTitleScreen(console, globals);
+  // A damaged or empty installer says so before it asks anything or
+  // creates a directory. A file that cannot be opened here is left to the
+  // open after the prompt, which reports it in its own words.
+  if (auto ownFile = OpenInstallerFile(programPath)) {
+    if (const platform::Result<void> checked = CheckInstallerFile(*ownFile); !checked) {
+      kit.StatusMessage(checked.error().text.substr(0, kMessageCells));
+      return;
+    }
+  }
   if (!ShowWelcome(console, globals)) return;
   AskInstallDirectory(console, globals, state);
 
-  auto installerFile = platform::File::Open(programPath, "rb", platform::Share::DenyWrite);
+  auto installerFile = OpenInstallerFile(programPath);
   if (!installerFile) {
     kit.StatusMessage(FitMessage("Unable to open ", programPath));
     return;
@@ -136,6 +178,7 @@ void RunInstallation(const std::string& programPath, InstallerState& state,
   ScreenCopy titleScreen;
   SaveScreen(console, titleScreen);
   ShowProgressBox(console, globals);
+  const std::string hostDirectory = HostDirectory(state.installDir);
   const ExtractResult counts = ExtractPayload(*installerFile, state.installDir, console);
   if (!counts.refusal.empty()) {
     // A damaged installer file: nothing was written; the title screen comes
@@ -145,6 +188,7 @@ void RunInstallation(const std::string& programPath, InstallerState& state,
     kit.StatusMessage(counts.refusal.substr(0, kMessageCells));
     return;
   }
+  state.report = ReportOf(state.installDir, hostDirectory, counts);
 
   console.SetForeground(console::kCyan);
   console.Print("Installed: %d; Not installed: %d", counts.installed, counts.notInstalled);
@@ -158,8 +202,8 @@ void RunInstallation(const std::string& programPath, InstallerState& state,
   RunDesktopFolderStep(state, console);
 }
 
-void RunInstaller(const std::string& programPath, ConsoleServices& console,
-                  ProgramGlobals& globals) {
+std::vector<std::string> RunInstaller(const std::string& programPath, ConsoleServices& console,
+                                      ProgramGlobals& globals) {
   InstallerState state;
   state.sourceDir = SourceDirectoryOf(programPath);
   console.SetWindow(1, 1, console::kScreenColumns, console::kScreenRows);
@@ -168,6 +212,7 @@ void RunInstaller(const std::string& programPath, ConsoleServices& console,
   RunInstallation(programPath, state, console, globals);
   console.SetCursorShape(2);
   console.Flush();
+  return state.report;
 }
 
 }  // namespace vyr::installer

@@ -4,6 +4,7 @@
 // desktop-folder question.
 
 #include <string>
+#include <vector>
 
 #include "console/console_services.hpp"
 #include "installer/program_globals.hpp"
@@ -17,6 +18,9 @@ struct InstallerState {
   std::string sourceDir;
   // Empty, or the directory typed at the prompt, upper case, ending in '\'.
   std::string installDir;
+  // What the user needs to see once the program has ended and the screen
+  // is gone: the directory, the totals, each file not installed and why.
+  std::vector<std::string> report;
 };
 
 // The drive and directory part of the installer's own path.
@@ -28,9 +32,11 @@ std::string SourceDirectoryOf(const std::string& programPath);
 std::string FitMessage(const std::string& prefix, const std::string& path);
 
 // The entry's work: whole-screen window, cleared, cursor hidden; the
-// installation; cursor normal again. programPath is the installer file.
-void RunInstaller(const std::string& programPath, console::ConsoleServices& console,
-                  ProgramGlobals& globals);
+// installation; cursor normal again. programPath is the installer file as
+// the host names it. Returns the report lines to print on the normal
+// screen after the program ends (none when nothing was extracted).
+std::vector<std::string> RunInstaller(const std::string& programPath,
+                                      console::ConsoleServices& console, ProgramGlobals& globals);
 
 // The installation itself, from the title screen to the desktop-folder step.
 void RunInstallation(const std::string& programPath, InstallerState& state,

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "console/console_services.hpp"
 #include "installer/installer_flow.hpp"
 #include "installer/program_globals.hpp"
+#include "platform/fatal_signals.hpp"
 #include "terminal/terminal_backend.hpp"
 
 namespace {
@@ -29,6 +31,10 @@ std::string OwnProgramPath(const char* argument0) {
 }  // namespace
 
 int main(int, char** argv) {
+  // Before anything else: every signal that ends the program gives the
+  // terminal back and removes a half-written file; a file-size limit makes
+  // writes fail like a full disk instead of killing the program.
+  vyr::platform::InstallFatalSignalHandlers();
   const std::string programPath = OwnProgramPath(argv[0]);
   std::string error;
   auto terminal = vyr::terminal::TerminalBackend::Open({}, &error);
@@ -37,10 +43,14 @@ int main(int, char** argv) {
     return 1;
   }
   vyr::console::ConsoleServices console(*terminal);
+  std::vector<std::string> report;
   {
     vyr::installer::ProgramGlobals globals(console);
-    vyr::installer::RunInstaller(programPath, console, globals);
+    report = vyr::installer::RunInstaller(programPath, console, globals);
   }
   terminal->Shutdown();
+  // The full screen is gone; what the user needs to keep stays on the
+  // normal screen.
+  for (const std::string& line : report) std::printf("%s\n", line.c_str());
   return 0;
 }

@@ -17,12 +17,22 @@ bool IsBlank(const PayloadEntry& entry) {
   return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
 }
 
-std::string Describe(const PayloadEntry& entry) {
-  return EscapeControlBytes(entry.Name());
+// The reasons, in words for the user who started the installer. They never
+// show bytes of the file: a damaged table holds no names worth showing.
+constexpr const char* kCutShort = "The installer file is incomplete: it was cut short";
+constexpr const char* kTableMismatch =
+    "The installer file is damaged: its table of files does not fit its contents";
+constexpr const char* kSameName =
+    "The installer file is damaged: two of its files have the same name";
+
+char FoldCase(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-platform::Error Damaged(const std::string& what) {
-  return platform::Failure("Installer file is damaged: " + what);
+bool SameNameWithoutCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return FoldCase(x) == FoldCase(y); });
 }
 
 }  // namespace
@@ -58,32 +68,33 @@ std::array<std::uint8_t, kPayloadDirectorySize> EncodePayloadDirectory(
 
 platform::Result<void> ValidatePayloadDirectory(const PayloadDirectory& directory,
                                                 std::uint64_t fileLength) {
-  if (fileLength < kPayloadDirectorySize) {
-    return Damaged("too short to hold its file directory");
-  }
+  if (fileLength < kPayloadDirectorySize) return platform::Failure(kCutShort);
   const std::uint64_t directoryStart = fileLength - kPayloadDirectorySize;
   const std::size_t used = directory.UsedCount();
+  // Bytes at the end that are not laid out as a table at all: what a file
+  // that was cut short (a download broken off) ends with.
   for (std::size_t i = used; i < directory.entries.size(); ++i) {
-    const PayloadEntry& entry = directory.entries[i];
-    if (entry.IsUsed()) {
-      return Damaged("entry " + std::to_string(i + 1) + " (" + Describe(entry) +
-                     ") follows an empty one");
-    }
-    if (!IsBlank(entry)) return Damaged("empty entry " + std::to_string(i + 1) + " is not blank");
+    if (!IsBlank(directory.entries[i])) return platform::Failure(kCutShort);
   }
   // 64-bit sums: offset + size of 32-bit fields cannot overflow.
   std::uint64_t end = 0;
   for (std::size_t i = 0; i < used; ++i) {
     const PayloadEntry& entry = directory.entries[i];
     const std::uint64_t offset = entry.offset.Get();
-    if (i > 0 && offset != end) {
-      return Damaged(Describe(entry) + " does not follow " + Describe(directory.entries[i - 1]));
-    }
+    if (i > 0 && offset != end) return platform::Failure(kTableMismatch);
     end = offset + entry.size.Get();
-    if (end > directoryStart) return Damaged(Describe(entry) + " runs into the file directory");
+    // The table promises more bytes than the file has.
+    if (end > directoryStart) return platform::Failure(kCutShort);
   }
-  if (used > 0 && end != directoryStart) {
-    return Damaged("stray bytes after " + Describe(directory.entries[used - 1]));
+  if (used > 0 && end != directoryStart) return platform::Failure(kTableMismatch);
+  // The file systems the names are written to need not tell FOO.TXT from
+  // foo.txt: the second would silently replace the first.
+  for (std::size_t i = 0; i < used; ++i) {
+    for (std::size_t j = i + 1; j < used; ++j) {
+      if (SameNameWithoutCase(directory.entries[i].Name(), directory.entries[j].Name())) {
+        return platform::Failure(kSameName);
+      }
+    }
   }
   return platform::Success();
 }

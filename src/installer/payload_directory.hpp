@@ -61,8 +61,12 @@ std::array<std::uint8_t, kPayloadDirectorySize> EncodePayloadDirectory(
 // fileLength bytes: the used slots come first and every later slot is all
 // zero bytes; the stored files lie back to back in slot order, the first
 // one anywhere after the program image, and the last one ends exactly where
-// the directory begins. Nothing when it fits; otherwise the reason, a
-// one-line text for the message row, as the Failure's text.
+// the directory begins; no two names are equal without regard to case.
+// Otherwise the reason in plain words, a one-line text for the message row:
+// "The installer file is incomplete: it was cut short" (too short, no table
+// at its end, or a table that promises more bytes than there are), "The installer file is damaged: its table of files
+// does not fit its contents", "The installer file is damaged: two of its
+// files have the same name".
 platform::Result<void> ValidatePayloadDirectory(const PayloadDirectory& directory,
                                                 std::uint64_t fileLength);
 

@@ -59,7 +59,9 @@ class InstallerFlowTest : public ::testing::Test {
     console_.reset();
   }
 
-  void Run(const std::string& program) { RunInstaller(program, *console_, *globals_); }
+  std::vector<std::string> Run(const std::string& program) {
+    return RunInstaller(program, *console_, *globals_);
+  }
 
   vyr::testing::ScratchDirectory scratch_{"vyrflow"};
   const std::string root_ = scratch_.Root();
@@ -261,16 +263,80 @@ TEST_F(InstallerFlowTest, LongProgramPathIsShortenedSoTheMessageNeverScrolls) {
   EXPECT_EQ(Row(screen, 1), Row(kWelcomeText, 1));
 }
 
-TEST_F(InstallerFlowTest, DamagedInstallerStopsBeforeWritingAnything) {
-  // The first entry's data would run past the directory.
-  std::string damaged = InstallerBytes("IMAGE", {{"A.TXT", "abc"}});
-  damaged[damaged.size() - 630 + 13] = 100;
-  testing::WriteBytes(installer_, damaged);
-  backend_.PushKeys("x\r");
-  Run(installer_);
-  const std::string row25 = Row(console::DumpText(*console_), 25);
-  EXPECT_EQ(row25.rfind("Installer file is damaged", 0), 0u) << row25;
-  EXPECT_NE(access((root_ + "/A.TXT").c_str(), F_OK), 0);
+// A damaged or empty installer says so on row 25 of the title screen before
+// it shows the welcome box or asks for a directory.
+TEST_F(InstallerFlowTest, DamagedInstallerSaysSoBeforeAskingAnything) {
+  const std::string whole = InstallerBytes("IMAGE", {{"A.TXT", std::string(3000, 'a')}});
+  std::string runsPast = InstallerBytes("IMAGE", {{"A.TXT", "abc"}});
+  runsPast[runsPast.size() - 630 + 13] = 100;  // A.TXT's size: past the table
+  std::string gap = InstallerBytes("IMAGE", {{"A.TXT", "abc"}, {"B.TXT", "def"}});
+  gap[gap.size() - 630 + 21 + 17] = 9;  // B.TXT's offset: one byte after A.TXT's end
+  struct Case {
+    const char* what;
+    std::string installer;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"cut short", whole.substr(0, 2000), "The installer file is incomplete: it was cut short"},
+      {"table runs past the file", runsPast, "The installer file is incomplete: it was cut short"},
+      {"table does not fit", gap,
+       "The installer file is damaged: its table of files does not fit its contents"},
+      {"no files", InstallerBytes("IMAGE", {}),
+       "This program carries no files to install; make an installer with VYRPACK"},
+      {"same name twice", InstallerBytes("IMAGE", {{"FOO.TXT", "1"}, {"foo.txt", "2"}}),
+       "The installer file is damaged: two of its files have the same name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::WriteBytes(installer_, c.installer);
+    backend_.texts.clear();
+    backend_.PushKeys("x" "new\r");
+    const std::vector<std::string> report = Run(installer_);
+    const std::string screen = console::DumpText(*console_);
+    EXPECT_EQ(Row(screen, 25), c.message + std::string(80 - c.message.size(), ' '));
+    EXPECT_EQ(Row(screen, 1), Row(kWelcomeText, 1));
+    EXPECT_EQ(Row(screen, 12), Row(kWelcomeText, 20));  // shade: no box was drawn
+    EXPECT_EQ(backend_.FirstWith("Press ESC to abort"), backend_.texts.size());
+    // Nothing was asked: the keys are all still there; nothing was created.
+    EXPECT_EQ(backend_.PendingKeys(), 5u);
+    EXPECT_EQ(report, std::vector<std::string>{});
+    EXPECT_NE(access((root_ + "/NEW").c_str(), F_OK), 0);
+    EXPECT_NE(access((root_ + "/new").c_str(), F_OK), 0);
+    EXPECT_EQ(ReadBytes(root_ + "/out/A.TXT"), "");
+    while (backend_.PendingKeys() > 0) backend_.WaitKey();
+  }
+}
+
+// After the program ends, the normal screen keeps the directory, the
+// totals and each file not installed with its reason.
+TEST_F(InstallerFlowTest, ReportForTheNormalScreenNamesTheDirectoryTotalsAndFailures) {
+  testing::WriteBytes(root_ + "/out/BIG.BIN", "keep");
+  ASSERT_EQ(chmod((root_ + "/out/BIG.BIN").c_str(), 0444), 0);
+  backend_.PushKeys("x" "out\r" "x" "n");
+  const std::vector<std::string> report = Run(installer_);
+  char realRoot[4096];
+  ASSERT_NE(realpath(root_.c_str(), realRoot), nullptr);
+  EXPECT_EQ(report, (std::vector<std::string>{
+                        "VYR 3.15 installation directory: " + std::string(realRoot) +
+                            "/out/ (OUT\\)",
+                        "Installed: 3; Not installed: 1",
+                        "! Not installed: OUT\\BIG.BIN - (Permission denied)",
+                    }));
+}
+
+// The system names the program's own file by its host path, which may hold
+// a backslash as part of a directory's name.
+TEST_F(InstallerFlowTest, InstallerInADirectoryWithABackslashReadsItsOwnFile) {
+  mkdir((root_ + "/a\\b").c_str(), 0755);
+  const std::string installer = root_ + "/a\\b/vyrtest";
+  testing::WriteBytes(installer, InstallerBytes("PROGRAM IMAGE", files_));
+  backend_.PushKeys("x" "out\r" "x" "n");
+  const std::vector<std::string> report = Run(installer);
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[1], "Installed: 4; Not installed: 0");
+  for (const auto& [name, data] : files_) {
+    EXPECT_EQ(ReadBytes(root_ + "/out/" + name), data) << name;
+  }
 }
 
 TEST_F(InstallerFlowTest, FolderStepRunsTheScriptInTheInstallDirectoryAndReturns) {

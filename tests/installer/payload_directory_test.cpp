@@ -68,6 +68,11 @@ TEST(PayloadDirectoryTest, ValidationAcceptsOnlyTheLayoutOfAWholeInstallerFile) 
   std::vector<std::string> thirty;
   for (std::uint32_t i = 0; i < 30; ++i)
     thirty.push_back(Slot("F" + std::to_string(i), 10, 50 + i * 10));
+  const std::string kCutShort = "The installer file is incomplete: it was cut short";
+  const std::string kMismatch =
+      "The installer file is damaged: its table of files does not fit its contents";
+  const std::string kSameName =
+      "The installer file is damaged: two of its files have the same name";
   std::string dirtyEmpty = Slots({Slot("A", 10, 100)});
   dirtyEmpty[21 + 14] = 1;  // size byte of the second, unused slot
 
@@ -79,26 +84,31 @@ TEST(PayloadDirectoryTest, ValidationAcceptsOnlyTheLayoutOfAWholeInstallerFile) 
       {"no program image", Slots({Slot("A", 10, 0)}), 640, std::nullopt},
       {"thirty files", Slots(thirty), 350 + 630, std::nullopt},
       {"shorter than the table", Slots({}), 629,
-       "Installer file is damaged: too short to hold its file directory"},
+       kCutShort},
       {"gap between files", Slots({Slot("A", 10, 100), Slot("B", 5, 111)}), 746,
-       "Installer file is damaged: B does not follow A"},
+       kMismatch},
       {"overlapping files", Slots({Slot("A", 10, 100), Slot("B", 5, 109)}), 744,
-       "Installer file is damaged: B does not follow A"},
+       kMismatch},
       {"last file runs into the table", Slots({Slot("A", 10, 100), Slot("B", 5, 110)}), 744,
-       "Installer file is damaged: B runs into the file directory"},
+       kCutShort},
       {"bytes between last file and table", Slots({Slot("A", 10, 100)}), 741,
-       "Installer file is damaged: stray bytes after A"},
+       kMismatch},
       // In 32-bit arithmetic A would end at 99 and B would fit exactly.
       {"sizes that wrap around 4 GiB", Slots({Slot("A", 0xFFFFFFFF, 100), Slot("B", 1, 99)}), 730,
-       "Installer file is damaged: A runs into the file directory"},
+       kCutShort},
       {"used slot after an unused one",
        Slots({Slot("A", 10, 100), Slot("", 0, 0), Slot("C", 0, 110)}), 740,
-       "Installer file is damaged: entry 3 (C) follows an empty one"},
+       kCutShort},
       {"unused slot not blank", dirtyEmpty, 740,
-       "Installer file is damaged: empty entry 2 is not blank"},
-      {"control bytes in a name are shown escaped",
-       Slots({Slot("A", 10, 100), Slot("B\x1b", 5, 111)}), 746,
-       "Installer file is damaged: B\\x1B does not follow A"},
+       kCutShort},
+      // The reason never shows bytes of the file.
+      {"control bytes in a name", Slots({Slot("A", 10, 100), Slot("B\x1b[2J", 5, 111)}), 746,
+       kMismatch},
+      {"same name twice", Slots({Slot("A.TXT", 1, 100), Slot("A.TXT", 1, 101)}), 732, kSameName},
+      {"same name but for case", Slots({Slot("FOO.TXT", 1, 100), Slot("foo.txt", 1, 101)}), 732,
+       kSameName},
+      {"same name but for case, apart", Slots({Slot("Readme", 1, 100), Slot("X", 0, 101),
+                                               Slot("README", 0, 101)}), 731, kSameName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <ctime>
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
 #include "installer/extract_payload.hpp"
 #include "payload_test_support.hpp"
+#include "platform/fatal_signals.hpp"
 #include "platform/file.hpp"
 #include "support/recording_backend.hpp"
 
@@ -295,63 +298,114 @@ TEST_F(ExtractPayloadTest, NamesThatAreNotPlainFileNamesAreRefused) {
 TEST_F(ExtractPayloadTest, DamagedDirectoryIsRefusedBeforeAnythingIsWritten) {
   const std::string program = "PROGRAM";
   const std::string data = "aaaabbbb";
+  const std::string cutShort = "The installer file is incomplete: it was cut short";
+  const std::string mismatch =
+      "The installer file is damaged: its table of files does not fit its contents";
   struct Case {
     const char* what;
     std::string installer;
+    std::string reason;
   };
+  const std::string whole = InstallerBytes(program, {{"A.TXT", Pattern(3000, 1)}});
   const Case cases[] = {
-      {"shorter than the table", std::string(629, '\0')},
+      {"shorter than the table", std::string(629, '\0'), cutShort},
+      {"cut short inside the stored data", whole.substr(0, 2000), cutShort},
       {"gap between files",
-       program + data + "x" + Slots({Slot("A.TXT", 4, 7), Slot("B.TXT", 4, 12)})},
+       program + data + "x" + Slots({Slot("A.TXT", 4, 7), Slot("B.TXT", 4, 12)}), mismatch},
       {"last file runs into the table",
-       program + data + Slots({Slot("A.TXT", 4, 7), Slot("B.TXT", 5, 11)})},
+       program + data + Slots({Slot("A.TXT", 4, 7), Slot("B.TXT", 5, 11)}), cutShort},
       {"stray bytes before the table",
-       program + data + "x" + Slots({Slot("A.TXT", 4, 7), Slot("B.TXT", 4, 11)})},
+       program + data + "x" + Slots({Slot("A.TXT", 4, 7), Slot("B.TXT", 4, 11)}), mismatch},
       {"used slot after an unused one",
-       program + data + Slots({Slot("A.TXT", 8, 7), Slot("", 0, 0), Slot("B.TXT", 0, 15)})},
+       program + data + Slots({Slot("A.TXT", 8, 7), Slot("", 0, 0), Slot("B.TXT", 0, 15)}),
+       cutShort},
+      {"names equal but for case",
+       program + data + Slots({Slot("FOO.TXT", 4, 7), Slot("foo.txt", 4, 11)}),
+       "The installer file is damaged: two of its files have the same name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ExtractResult result = Extract(c.installer);
     EXPECT_EQ(result.installed, 0);
     EXPECT_EQ(result.notInstalled, 0);
-    EXPECT_TRUE(result.refusal.starts_with("Installer file is damaged: ")) << result.refusal;
-    EXPECT_LE(result.refusal.size(), 79u);
+    EXPECT_EQ(result.refusal, c.reason);
     EXPECT_EQ(Tree(At("I")), std::vector<std::string>{});
     EXPECT_EQ(DumpText(console_), Picture({}, ' '));
   }
 }
 
-// A disk that fills up: in a child process, files may grow to 18000 bytes
-// only. B.TXT fails in one of its full blocks, D.TXT in its last, short one.
-TEST_F(ExtractPayloadTest, FailedWriteIsReportedAndThePartialFileRemoved) {
-  const std::vector<StoredFile> files = {{"A.TXT", Pattern(5000, 1)},
-                                         {"B.TXT", Pattern(30000, 2)},
-                                         {"C.TXT", Pattern(100, 3)},
-                                         {"D.TXT", Pattern(20000, 4)}};
-  WriteBytes(At("SETUP.EXE"), InstallerBytes("P", files));
+// The whole-file check run before anything is asked: an installer with
+// files passes; one without files, or cut short, is refused in plain words.
+TEST_F(ExtractPayloadTest, InstallerFileCheckRefusesEmptyAndIncompleteFiles) {
+  // The start of a 64-bit ELF program whose section table (1 entry of 64
+  // bytes at offset 0x100) ends at byte 0x140 = 320.
+  std::string elf(320, '\0');
+  elf.replace(0, 6, "\x7f" "ELF\x02\x01");
+  elf[0x28] = 0x00;
+  elf[0x29] = 0x01;  // section table offset 0x100
+  elf[0x3A] = 64;    // entry size
+  elf[0x3C] = 1;     // one entry
+  const std::string noFiles =
+      "This program carries no files to install; make an installer with VYRPACK";
+  const std::string cutShort = "The installer file is incomplete: it was cut short";
+  struct Case {
+    const char* what;
+    std::string installer;
+    std::optional<std::string> reason;
+  };
+  const std::string withFiles = InstallerBytes(elf, {{"A.TXT", Pattern(5000, 1)}});
+  const Case cases[] = {
+      {"program with files", withFiles, std::nullopt},
+      {"program and an empty table", elf + std::string(630, '\0'), noFiles},
+      {"bare program", elf, noFiles},
+      {"program cut short", elf.substr(0, 300), cutShort},
+      {"table without entries", InstallerBytes("P", {}), noFiles},
+      {"cut inside the data", withFiles.substr(0, 2000), cutShort},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(At("SETUP.EXE"), c.installer);
+    auto file = platform::File::Open(At("SETUP.EXE"), "rb", platform::Share::DenyWrite);
+    ASSERT_TRUE(file.ok());
+    const platform::Result<void> checked = CheckInstallerFile(*file);
+    EXPECT_EQ(checked ? std::nullopt : std::optional<std::string>(checked.error().text), c.reason);
+    EXPECT_TRUE(file->IsOpen());
+  }
+}
+
+// Runs one extraction in a child process prepared as the installer program
+// prepares itself (its signal handlers; SIGXFSZ left as the user's shell
+// leaves it), after `prepare` has set what the test needs (a file-size
+// limit, a umask, another user). Returns the child's wait status, and
+// fills `report` with the counts and the window's pictures when it ended
+// normally.
+int ExtractInChild(const std::function<void()>& prepare, const std::string& installer,
+                   console::ConsoleServices& console, std::string& report) {
   int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
+  if (pipe(pipeFds) != 0) return -1;
   const pid_t child = fork();
-  ASSERT_GE(child, 0);
+  if (child < 0) return -1;
   if (child == 0) {
     close(pipeFds[0]);
-    signal(SIGXFSZ, SIG_IGN);
-    const struct rlimit limit { 18000, 18000 };
-    setrlimit(RLIMIT_FSIZE, &limit);
-    platform::Result<platform::File> file =
-        platform::File::Open(At("SETUP.EXE"), "rb", platform::Share::DenyWrite);
+    signal(SIGXFSZ, SIG_DFL);
+    platform::InstallFatalSignalHandlers();
+    prepare();
+    auto file = platform::File::Open(installer, "rb", platform::Share::DenyWrite);
     if (!file) _exit(99);
-    const ExtractResult result = ExtractPayload(*file, "C:\\I\\", console_);
-    const std::string report = std::to_string(result.installed) + " " +
-                               std::to_string(result.notInstalled) + "\n" + DumpText(console_) +
-                               DumpForeground(console_);
+    const ExtractResult result = ExtractPayload(*file, "C:\\I\\", console);
+    std::string text = std::to_string(result.installed) + " " +
+                       std::to_string(result.notInstalled) + "\n" + DumpText(console) +
+                       DumpForeground(console);
+    for (const FileNotInstalled& failure : result.failures) {
+      text += failure.target + ": " + failure.reason + "\n";
+    }
+    for (const std::string& undated : result.undated) text += "undated " + undated + "\n";
     const bool written =
-        write(pipeFds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        write(pipeFds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
     _exit(written ? 0 : 98);
   }
   close(pipeFds[1]);
-  std::string report;
+  report.clear();
   char buffer[4096];
   ssize_t count = 0;
   while ((count = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
@@ -359,9 +413,28 @@ TEST_F(ExtractPayloadTest, FailedWriteIsReportedAndThePartialFileRemoved) {
   }
   close(pipeFds[0]);
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  if (waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
+// A disk that fills up: in a child process, files may grow to 18000 bytes
+// only. B.TXT fails in one of its full blocks, D.TXT in its last, short one.
+// The child meets the limit as the installer would: SIGXFSZ is not ignored
+// by the test, only by the program's own preparation.
+TEST_F(ExtractPayloadTest, FailedWriteIsReportedAndThePartialFileRemoved) {
+  const std::vector<StoredFile> files = {{"A.TXT", Pattern(5000, 1)},
+                                         {"B.TXT", Pattern(30000, 2)},
+                                         {"C.TXT", Pattern(100, 3)},
+                                         {"D.TXT", Pattern(20000, 4)}};
+  WriteBytes(At("SETUP.EXE"), InstallerBytes("P", files));
+  std::string report;
+  const int status = ExtractInChild(
+      [] {
+        const struct rlimit limit { 18000, 18000 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+      },
+      At("SETUP.EXE"), console_, report);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
   const std::vector<std::string> lines = {
       "Installing C:\\I\\A.TXT", "Installing C:\\I\\B.TXT", "! Unable to write C:\\I\\B.TXT",
@@ -369,10 +442,120 @@ TEST_F(ExtractPayloadTest, FailedWriteIsReportedAndThePartialFileRemoved) {
   std::vector<std::string> colours;
   for (const std::string& line : lines)
     colours.push_back(Colours(line, line[0] == '!' ? 'C' : 'A'));
-  EXPECT_EQ(report, "2 2\n" + Picture(lines, ' ') + Picture(colours, '7'));
+  EXPECT_EQ(report, "2 2\n" + Picture(lines, ' ') + Picture(colours, '7') +
+                        "C:\\I\\B.TXT: File too large\nC:\\I\\D.TXT: File too large\n");
   EXPECT_EQ(ReadBytes(At("I/A.TXT")), files[0].content);
   EXPECT_EQ(ReadBytes(At("I/C.TXT")), files[2].content);
   EXPECT_EQ(Tree(At("I")), (std::vector<std::string>{"A.TXT", "C.TXT"}));
+}
+
+// With a umask that leaves new files without write permission, a partial
+// file is still removed (its missing write bits are not a read-only
+// attribute that the user set).
+TEST_F(ExtractPayloadTest, PartialFileIsRemovedWhateverTheUmask) {
+  const std::vector<StoredFile> files = {{"A.TXT", Pattern(100, 1)}, {"B.TXT", Pattern(30000, 2)}};
+  WriteBytes(At("SETUP.EXE"), InstallerBytes("P", files));
+  std::string report;
+  const int status = ExtractInChild(
+      [] {
+        umask(0277);
+        const struct rlimit limit { 9000, 9000 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+      },
+      At("SETUP.EXE"), console_, report);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(report.substr(0, 4), "1 1\n");
+  EXPECT_EQ(Tree(At("I")), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(ReadBytes(At("I/A.TXT")), files[0].content);
+}
+
+// In a shared installation directory a file may belong to another user:
+// writable by all, its bytes are replaced, but only its owner may set its
+// date. It keeps its new bytes, counts as installed, and a warning line of
+// its own says that the date could not be set.
+TEST_F(ExtractPayloadTest, FileOfAnotherUserIsKeptWhenItsDateCannotBeSet) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  const std::vector<StoredFile> files = {{"MINE.TXT", Pattern(5000, 1)},
+                                         {"S.TXT", Pattern(9000, 2)}};
+  WriteBytes(At("SETUP.EXE"), InstallerBytes("P", files));
+  WriteBytes(At("I/S.TXT"), "another user's old file");
+  ASSERT_EQ(chmod(At("I/S.TXT").c_str(), 0666), 0);
+  ASSERT_EQ(chmod(At("I").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(At("SETUP.EXE").c_str(), 0644), 0);
+  std::string report;
+  const int status = ExtractInChild(
+      [] {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(97);
+      },
+      At("SETUP.EXE"), console_, report);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const std::vector<std::string> lines = {"Installing C:\\I\\MINE.TXT",
+                                          "Installing C:\\I\\S.TXT",
+                                          "! Unable to set the date of C:\\I\\S.TXT"};
+  EXPECT_EQ(report, "2 0\n" + Picture(lines, ' ') +
+                        Picture({Colours(lines[0], 'A'), Colours(lines[1], 'A'),
+                                 Colours(lines[2], 'E')},
+                                '7') +
+                        "undated C:\\I\\S.TXT\n");
+  EXPECT_EQ(ReadBytes(At("I/S.TXT")), files[1].content);
+  EXPECT_EQ(ReadBytes(At("I/MINE.TXT")), files[0].content);
+}
+
+// A signal that ends the program while a file is being written takes that
+// file's partial copy with it; the files written before stay.
+TEST_F(ExtractPayloadTest, SignalWhileWritingRemovesThePartialFile) {
+  const std::vector<StoredFile> files = {{"A.TXT", Pattern(5000, 1)},
+                                         {"B.TXT", Pattern(9000, 2)},
+                                         {"C.TXT", Pattern(10, 3)}};
+  WriteBytes(At("SETUP.EXE"), InstallerBytes("P", files));
+  for (const int signalNumber : {SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1, SIGXCPU}) {
+    SCOPED_TRACE(signalNumber);
+    backend_.onPresent = [&](const console::ScreenCells&) {
+      if (DumpText(console_).find("Installing C:\\I\\B.TXT") != std::string::npos) {
+        raise(signalNumber);
+      }
+    };
+    std::string report;
+    const int status = ExtractInChild([] {}, At("SETUP.EXE"), console_, report);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+    EXPECT_EQ(Tree(At("I")), std::vector<std::string>{"A.TXT"});
+    EXPECT_EQ(ReadBytes(At("I/A.TXT")), files[0].content);
+    std::filesystem::remove(At("I/A.TXT"));
+  }
+}
+
+// A backend on which the user presses Ctrl-C after `blocks` looks: it ends
+// the program as the terminal does, by SIGINT.
+class InterruptingBackend : public HookedBackend {
+ public:
+  int looksBeforeCtrlC = -1;
+  void CheckInterrupt() override {
+    if (looksBeforeCtrlC >= 0 && looksBeforeCtrlC-- == 0) raise(SIGINT);
+  }
+};
+
+// Ctrl-C during the copying ends the program between two blocks: the file
+// being written goes, the ones written before stay.
+TEST_F(ExtractPayloadTest, CtrlCBetweenBlocksEndsTheProgramAndRemovesThePartialFile) {
+  const std::vector<StoredFile> files = {{"A.TXT", Pattern(5000, 1)},
+                                         {"B.TXT", Pattern(5 * 4096, 2)}};
+  WriteBytes(At("SETUP.EXE"), InstallerBytes("P", files));
+  InterruptingBackend backend;
+  console::ConsoleServices console(backend);
+  backend.onPresent = [&](const console::ScreenCells&) {
+    // Looks so far: one before A, two blocks of A, one before B; the
+    // Ctrl-C comes after B's second block has been written.
+    if (DumpText(console).find("Installing C:\\I\\B.TXT") != std::string::npos &&
+        backend.looksBeforeCtrlC < 0) {
+      backend.looksBeforeCtrlC = 2;
+    }
+  };
+  std::string report;
+  const int status = ExtractInChild([] {}, At("SETUP.EXE"), console, report);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_EQ(Tree(At("I")), std::vector<std::string>{"A.TXT"});
+  EXPECT_EQ(ReadBytes(At("I/A.TXT")), files[0].content);
 }
 
 // The installer file is cut short while B.TXT is being installed, after the
