@@ -64,9 +64,9 @@ std::array<std::uint8_t, kPayloadDirectorySize> EncodePayloadDirectory(
 // the directory begins; no two names are equal without regard to case.
 // Otherwise the reason in plain words, a one-line text for the message row:
 // "The installer file is incomplete: it was cut short" (too short, no table
-// at its end, or a table that promises more bytes than there are), "The installer file is damaged: its table of files
-// does not fit its contents", "The installer file is damaged: two of its
-// files have the same name".
+// at its end, or a table that promises more bytes than there are), "The installer file is damaged:
+// its table of files does not fit its contents", "The installer file is damaged: two of its files
+// have the same name".
 platform::Result<void> ValidatePayloadDirectory(const PayloadDirectory& directory,
                                                 std::uint64_t fileLength);
 

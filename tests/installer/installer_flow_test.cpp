@@ -289,14 +289,16 @@ TEST_F(InstallerFlowTest, DamagedInstallerSaysSoBeforeAskingAnything) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::WriteBytes(installer_, c.installer);
-    backend_.texts.clear();
-    backend_.PushKeys("x" "new\r");
+    backend_.frames.clear();
+    backend_.PushKeys(
+        "x"
+        "new\r");
     const std::vector<std::string> report = Run(installer_);
     const std::string screen = console::DumpText(*console_);
     EXPECT_EQ(Row(screen, 25), c.message + std::string(80 - c.message.size(), ' '));
     EXPECT_EQ(Row(screen, 1), Row(kWelcomeText, 1));
     EXPECT_EQ(Row(screen, 12), Row(kWelcomeText, 20));  // shade: no box was drawn
-    EXPECT_EQ(backend_.FirstWith("Press ESC to abort"), backend_.texts.size());
+    EXPECT_EQ(FirstFrameWith(backend_, "Press ESC to abort"), backend_.frames.size());
     // Nothing was asked: the keys are all still there; nothing was created.
     EXPECT_EQ(backend_.PendingKeys(), 5u);
     EXPECT_EQ(report, std::vector<std::string>{});
@@ -312,16 +314,20 @@ TEST_F(InstallerFlowTest, DamagedInstallerSaysSoBeforeAskingAnything) {
 TEST_F(InstallerFlowTest, ReportForTheNormalScreenNamesTheDirectoryTotalsAndFailures) {
   testing::WriteBytes(root_ + "/out/BIG.BIN", "keep");
   ASSERT_EQ(chmod((root_ + "/out/BIG.BIN").c_str(), 0444), 0);
-  backend_.PushKeys("x" "out\r" "x" "n");
+  backend_.PushKeys(
+      "x"
+      "out\r"
+      "x"
+      "n");
   const std::vector<std::string> report = Run(installer_);
   char realRoot[4096];
   ASSERT_NE(realpath(root_.c_str(), realRoot), nullptr);
-  EXPECT_EQ(report, (std::vector<std::string>{
-                        "VYR 3.15 installation directory: " + std::string(realRoot) +
-                            "/out/ (OUT\\)",
-                        "Installed: 3; Not installed: 1",
-                        "! Not installed: OUT\\BIG.BIN - (Permission denied)",
-                    }));
+  EXPECT_EQ(report,
+            (std::vector<std::string>{
+                "VYR 3.15 installation directory: " + std::string(realRoot) + "/out/ (OUT\\)",
+                "Installed: 3; Not installed: 1",
+                "! Not installed: OUT\\BIG.BIN - (Permission denied)",
+            }));
 }
 
 // The system names the program's own file by its host path, which may hold
@@ -330,7 +336,11 @@ TEST_F(InstallerFlowTest, InstallerInADirectoryWithABackslashReadsItsOwnFile) {
   mkdir((root_ + "/a\\b").c_str(), 0755);
   const std::string installer = root_ + "/a\\b/vyrtest";
   testing::WriteBytes(installer, InstallerBytes("PROGRAM IMAGE", files_));
-  backend_.PushKeys("x" "out\r" "x" "n");
+  backend_.PushKeys(
+      "x"
+      "out\r"
+      "x"
+      "n");
   const std::vector<std::string> report = Run(installer);
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[1], "Installed: 4; Not installed: 0");

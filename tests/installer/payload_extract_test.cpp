@@ -340,7 +340,9 @@ TEST_F(ExtractPayloadTest, InstallerFileCheckRefusesEmptyAndIncompleteFiles) {
   // The start of a 64-bit ELF program whose section table (1 entry of 64
   // bytes at offset 0x100) ends at byte 0x140 = 320.
   std::string elf(320, '\0');
-  elf.replace(0, 6, "\x7f" "ELF\x02\x01");
+  elf.replace(0, 6,
+              "\x7f"
+              "ELF\x02\x01");
   elf[0x28] = 0x00;
   elf[0x29] = 0x01;  // section table offset 0x100
   elf[0x3A] = 64;    // entry size
@@ -490,14 +492,13 @@ TEST_F(ExtractPayloadTest, FileOfAnotherUserIsKeptWhenItsDateCannotBeSet) {
       },
       At("SETUP.EXE"), console_, report);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  const std::vector<std::string> lines = {"Installing C:\\I\\MINE.TXT",
-                                          "Installing C:\\I\\S.TXT",
+  const std::vector<std::string> lines = {"Installing C:\\I\\MINE.TXT", "Installing C:\\I\\S.TXT",
                                           "! Unable to set the date of C:\\I\\S.TXT"};
-  EXPECT_EQ(report, "2 0\n" + Picture(lines, ' ') +
-                        Picture({Colours(lines[0], 'A'), Colours(lines[1], 'A'),
-                                 Colours(lines[2], 'E')},
-                                '7') +
-                        "undated C:\\I\\S.TXT\n");
+  EXPECT_EQ(
+      report,
+      "2 0\n" + Picture(lines, ' ') +
+          Picture({Colours(lines[0], 'A'), Colours(lines[1], 'A'), Colours(lines[2], 'E')}, '7') +
+          "undated C:\\I\\S.TXT\n");
   EXPECT_EQ(ReadBytes(At("I/S.TXT")), files[1].content);
   EXPECT_EQ(ReadBytes(At("I/MINE.TXT")), files[0].content);
 }
@@ -505,9 +506,8 @@ TEST_F(ExtractPayloadTest, FileOfAnotherUserIsKeptWhenItsDateCannotBeSet) {
 // A signal that ends the program while a file is being written takes that
 // file's partial copy with it; the files written before stay.
 TEST_F(ExtractPayloadTest, SignalWhileWritingRemovesThePartialFile) {
-  const std::vector<StoredFile> files = {{"A.TXT", Pattern(5000, 1)},
-                                         {"B.TXT", Pattern(9000, 2)},
-                                         {"C.TXT", Pattern(10, 3)}};
+  const std::vector<StoredFile> files = {
+      {"A.TXT", Pattern(5000, 1)}, {"B.TXT", Pattern(9000, 2)}, {"C.TXT", Pattern(10, 3)}};
   WriteBytes(At("SETUP.EXE"), InstallerBytes("P", files));
   for (const int signalNumber : {SIGTERM, SIGHUP, SIGPIPE, SIGALRM, SIGUSR1, SIGXCPU}) {
     SCOPED_TRACE(signalNumber);
@@ -527,7 +527,7 @@ TEST_F(ExtractPayloadTest, SignalWhileWritingRemovesThePartialFile) {
 
 // A backend on which the user presses Ctrl-C after `blocks` looks: it ends
 // the program as the terminal does, by SIGINT.
-class InterruptingBackend : public HookedBackend {
+class InterruptingBackend : public vyr::testing::RecordingBackend {
  public:
   int looksBeforeCtrlC = -1;
   void CheckInterrupt() override {
