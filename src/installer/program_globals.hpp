@@ -5,6 +5,7 @@
 // BBS description, status screen, screen snapshot (Utility2), screen kit,
 // configuration, toolbox, calendar.
 
+#include "config/configuration.hpp"
 #include "console/console_services.hpp"
 #include "console/screen_kit.hpp"
 #include "console/utility2.hpp"
@@ -15,13 +16,15 @@ namespace vyr::installer {
 
 struct ProgramGlobals {
   explicit ProgramGlobals(console::ConsoleServices& console)
-      : utility(console), screenKit(console, &utility) {}
+      : utility(console), screenKit(console, &utility), configuration(console) {}
   ProgramGlobals(const ProgramGlobals&) = delete;
   ProgramGlobals& operator=(const ProgramGlobals&) = delete;
 
   // Member order is construction order.
   console::Utility2 utility;
   console::ScreenKit screenKit;
+  // Reads COMSPEC when constructed; no step of the installation uses it.
+  config::Configuration configuration;
   // Its messages go nowhere in the installer; its error count starts at 0.
   fileutil::Toolbox toolbox;
   // Takes today's date from the clock as the program starts.

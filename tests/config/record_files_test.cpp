@@ -1,0 +1,145 @@
+// Record files on real files: counting, numbering, the default records a
+// new file starts with, appending, and packing out deleted records.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "config/configuration.hpp"
+#include "config_test_support.hpp"
+
+namespace vyr::config::testing {
+namespace {
+
+using RecordFilesTest = ConfigTest;
+
+// A record of `size` bytes filled with one marker byte, `deleted` set at its offset.
+std::string Record(std::size_t size, char marker, std::size_t deletedAt, std::uint16_t deleted) {
+  return Put(std::string(size, marker), deletedAt, Le16(deleted));
+}
+
+TEST_F(RecordFilesTest, NewFilesStartWithOneDefaultRecord) {
+  struct Case {
+    ConfigFile code;
+    const char* name;
+    std::string expected;
+    std::int32_t count;
+  };
+  std::string list(1634, '\0');
+  list = Put(list, 295, Le16(30));
+  list = Put(list, 329, " @FILENAME<<<<@ @SIZE>>>>>@ @DATE@ @DLS@ @DESC@");
+  const Case cases[] = {
+      {ConfigFile::ListsFile, "LISTS.VYR", list, 1},
+      {ConfigFile::DatedArchivesFile, "ARCHIVES.VYR", std::string(153, '\0'), 1},
+      {ConfigFile::EnforceFile, "ENFORCE.VYR", std::string(175, '\0'), 1},
+      {ConfigFile::LogsFile, "LOGS.VYR", std::string(145, '\0'), 1},
+      {ConfigFile::FileAreasFile, "FILEAREA.VYR", std::string(653, '\0'), 0},
+      {ConfigFile::BulletinsFile, "BULLETIN.VYR", Put(std::string(1345, '\0'), 4, Le16(10)), 1},
+      {ConfigFile::UserMessagesFile, "USERMSGS.VYR", std::string(1174, '\0'), 1},
+      {ConfigFile::MsgAreasFile, "MSGAREA.VYR", std::string(459, '\0'), 1},
+      {ConfigFile::MaintFile, "MAINT.VYR", std::string(107, '\0'), 1},
+  };
+  configuration_.ToggleArea(5);  // the reset clears the selection that is written
+  for (const Case& c : cases) {
+    ASSERT_TRUE(configuration_.OpenConfigFile(c.code)) << c.name;
+    EXPECT_EQ(configuration_.filePath, c.name);
+    EXPECT_EQ(configuration_.RecordCount(c.code), c.count) << c.name;
+    configuration_.CloseConfigFile(c.code);
+    EXPECT_EQ(ReadBytes(c.name), c.expected) << c.name;
+  }
+  EXPECT_FALSE(configuration_.OpenConfigFile(static_cast<ConfigFile>(6)));
+}
+
+TEST_F(RecordFilesTest, FileAreaRecordZeroIsTheDefaultsRecord) {
+  std::string bytes;
+  for (char marker : {'0', '1', '2', '3'}) bytes += Field(std::string("AREA ") + marker, 653);
+  WriteBytes("FILEAREA.VYR", bytes + "xx");  // a cut record at the end is not counted
+  ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::FileAreasFile));
+  EXPECT_EQ(configuration_.RecordCount(ConfigFile::FileAreasFile), 3);
+  ASSERT_TRUE(configuration_.ReadRecord(ConfigFile::FileAreasFile, 0));
+  EXPECT_EQ(configuration_.fileAreaRecord.name.Get(), "AREA 0");
+  ASSERT_TRUE(configuration_.ReadRecord(ConfigFile::FileAreasFile, 3));
+  EXPECT_EQ(configuration_.fileAreaRecord.name.Get(), "AREA 3");
+  EXPECT_FALSE(configuration_.ReadRecord(ConfigFile::FileAreasFile, -1));
+}
+
+TEST_F(RecordFilesTest, OtherFilesNumberFromOneAndZeroReadsTheFirst) {
+  WriteBytes("LOGS.VYR", Field("FIRST.LOG", 145) + Field("SECOND.LOG", 145));
+  ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::LogsFile));
+  EXPECT_EQ(configuration_.RecordCount(ConfigFile::LogsFile), 2);
+  ASSERT_TRUE(configuration_.ReadRecord(ConfigFile::LogsFile, 0));
+  EXPECT_EQ(configuration_.logFileRecord.path.Get(), "FIRST.LOG");
+  ASSERT_TRUE(configuration_.ReadRecord(ConfigFile::LogsFile, 1));
+  EXPECT_EQ(configuration_.logFileRecord.path.Get(), "FIRST.LOG");
+  ASSERT_TRUE(configuration_.ReadRecord(ConfigFile::LogsFile, 2));
+  EXPECT_EQ(configuration_.logFileRecord.path.Get(), "SECOND.LOG");
+  // Past the end: not a failure, and the buffer keeps what it held.
+  EXPECT_TRUE(configuration_.ReadRecord(ConfigFile::LogsFile, 5));
+  EXPECT_EQ(configuration_.logFileRecord.path.Get(), "SECOND.LOG");
+}
+
+TEST_F(RecordFilesTest, TextWithoutTerminatorIsReadUpToItsField) {
+  WriteBytes("MAINT.VYR", std::string(107, 'M'));
+  ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::MaintFile));
+  ASSERT_TRUE(configuration_.ReadRecord(ConfigFile::MaintFile, 1));
+  EXPECT_EQ(configuration_.maintRecord.controlFile.Get(), std::string(41, 'M'));
+}
+
+TEST_F(RecordFilesTest, WriteAndAppendCarryTheSelectionOfListsBulletinsAndUserMessages) {
+  ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::BulletinsFile));
+  configuration_.ToggleArea(3);
+  ASSERT_TRUE(configuration_.AppendRecord(ConfigFile::BulletinsFile, false));
+  EXPECT_EQ(configuration_.RecordCount(ConfigFile::BulletinsFile), 2);
+  configuration_.bulletinRecord.fileName.Set("TOPUP");
+  configuration_.ToggleArea(9);
+  ASSERT_TRUE(configuration_.AppendRecord(ConfigFile::BulletinsFile, true));
+  configuration_.bulletinRecord.kind = 21;
+  ASSERT_TRUE(configuration_.WriteRecord(ConfigFile::BulletinsFile, 1));
+  configuration_.CloseConfigFile(ConfigFile::BulletinsFile);
+
+  const std::string fresh = Put(std::string(1345, '\0'), 4, Le16(10));
+  const std::string third = Put(Put(fresh, 24, "TOPUP"), 321 + 1, "\x02");  // area 9: byte 1 bit 1
+  const std::string first = Put(third, 0, Le16(21));
+  EXPECT_EQ(ReadBytes("BULLETIN.VYR"), first + fresh + third);
+}
+
+TEST_F(RecordFilesTest, PackDropsDeletedRecordsKeepingOrderAndSavesTheMainRecord) {
+  WriteBytes("CONFIG.VYR", MainFileBytes(10));
+  ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::MainFile));
+  ASSERT_TRUE(configuration_.LoadConfiguration());
+  configuration_.mainRecord.sysopName.Set("Changed");
+  configuration_.header.fileAreaTime = 0x1234;
+
+  const std::string a = Record(1634, 'a', 299, 0), b = Record(1634, 'b', 299, 1),
+                    c = Record(1634, 'c', 299, 0);
+  WriteBytes("LISTS.VYR", a + b + c);
+  const std::string area0 = Record(653, '0', 145, 0), area1 = Record(653, '1', 145, 0x100),
+                    area2 = Record(653, '2', 145, 0);
+  WriteBytes("FILEAREA.VYR", area0 + area1 + area2 + "cut");
+  WriteBytes("MAINT.VYR", Record(107, 'm', 55, 0));
+
+  configuration_.PackRecordFiles(false);
+  EXPECT_EQ(ReadBytes("LISTS.VYR"), a + c);  // 1634 bytes less
+  EXPECT_EQ(ReadBytes("FILEAREA.VYR"), area0 + area2);
+  EXPECT_EQ(ReadBytes("MAINT.VYR"), Record(107, 'm', 55, 0));
+  EXPECT_FALSE(std::filesystem::exists("NEWCFG.$$$"));
+  EXPECT_FALSE(std::filesystem::exists("ENFORCE.VYR"));  // missing files stay missing
+
+  std::string main = Put(MainFileBytes(10), 118, Field("Changed", 41));
+  main = Put(main, 10, Le16(0x1234));
+  main = Put(main, 118 + 7191, "-");  // loading made the separator '-'
+  configuration_.CloseConfigFile(ConfigFile::MainFile);
+  EXPECT_EQ(ReadBytes("CONFIG.VYR"), main);
+}
+
+TEST_F(RecordFilesTest, PackWithoutRoomForThePackedCopyLeavesTheFile) {
+  const std::string records = Record(153, 'a', 97, 1) + Record(153, 'b', 97, 0);
+  WriteBytes("ARCHIVES.VYR", records);
+  std::filesystem::create_directory("NEWCFG.$$$");
+  configuration_.PackRecordFiles(true);
+  EXPECT_EQ(ReadBytes("ARCHIVES.VYR"), records);
+}
+
+}  // namespace
+}  // namespace vyr::config::testing
