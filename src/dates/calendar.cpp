@@ -1,11 +1,11 @@
 #include "dates/calendar.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "platform/ascii.hpp"
 #include "platform/system.hpp"
 
 namespace vyr::dates {
@@ -170,8 +170,7 @@ std::string Calendar::NormaliseDateText(std::string_view text) const {
   at = end + 1;  // the character after the day
   while (*at == ' ') ++at;
   std::string word;
-  while (*at != '\0' && *at != ' ')
-    word += static_cast<char>(std::toupper(static_cast<unsigned char>(*at++)));
+  while (*at != '\0' && *at != ' ') word += platform::AsciiUpper(*at++);
   if (*at == '\0') return copy;
   ++at;  // the character after the word
   const long year = std::strtol(at, &end, 10);

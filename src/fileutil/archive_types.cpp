@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fileutil/toolbox.hpp"
+#include "platform/ascii.hpp"
 #include "platform/path.hpp"
 
 namespace vyr::fileutil {
@@ -39,15 +40,6 @@ constexpr std::array<std::int64_t, 2> kCheckedLhaStubEnds = {1619, 1870};
 constexpr std::int64_t kUncheckedLhaStubEnd = 1638;
 constexpr std::array<std::int64_t, 2> kZipStubEnds = {15770, 0};
 constexpr std::int64_t kArcStubEnd = 9758;
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameWithoutCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Upper(x) == Upper(y); });
-}
 
 platform::Result<File> OpenArchive(std::string_view path) {
   return File::Open(path, "rb", Share::DenyWrite);
@@ -143,7 +135,7 @@ bool IsCheckedLhaHeader(File& file, std::int64_t offset, const std::vector<std::
 ArchiveType Toolbox::ArchiveTypeOfName(std::string_view name) {
   const platform::PathParts parts = platform::SplitPath(name);
   for (int type = 0; type < kArchiveTypeCount; ++type) {
-    if (SameWithoutCase(parts.extension, kArchiveKinds[type].extension)) {
+    if (platform::EqualIgnoringAsciiCase(parts.extension, kArchiveKinds[type].extension)) {
       return static_cast<ArchiveType>(type);
     }
   }

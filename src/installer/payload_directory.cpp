@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ascii.hpp"
+
 namespace vyr::installer {
 namespace {
 
@@ -24,16 +26,6 @@ constexpr const char* kTableMismatch =
     "The installer file is damaged: its table of files does not fit its contents";
 constexpr const char* kSameName =
     "The installer file is damaged: two of its files have the same name";
-
-char FoldCase(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameNameWithoutCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldCase(x) == FoldCase(y);
-         });
-}
 
 }  // namespace
 
@@ -91,7 +83,8 @@ platform::Result<void> ValidatePayloadDirectory(const PayloadDirectory& director
   // foo.txt: the second would silently replace the first.
   for (std::size_t i = 0; i < used; ++i) {
     for (std::size_t j = i + 1; j < used; ++j) {
-      if (SameNameWithoutCase(directory.entries[i].Name(), directory.entries[j].Name())) {
+      if (platform::EqualIgnoringAsciiCase(directory.entries[i].Name(),
+                                           directory.entries[j].Name())) {
         return platform::Failure(kSameName);
       }
     }
