@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bbsimport/bbs_codes.hpp"
 #include "console/console_services.hpp"
 
 namespace vyr::editor {
@@ -253,7 +254,13 @@ void PickOutdatedAction(console::ScreenKit& kit, std::int16_t& field) {
 }
 
 void PickFileBaseType(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr std::array<std::int16_t, 7> kCodes = {0, 1, 3, 4, 5, 6, 2};
+  using bbsimport::Code;
+  using bbsimport::FileBaseType;
+  static constexpr std::array<std::int16_t, 7> kCodes = {
+      Code(FileBaseType::RemoteAccessFdb), Code(FileBaseType::ConcordFdb),
+      Code(FileBaseType::LoraBbsFdb),      Code(FileBaseType::EzyComFdb),
+      Code(FileBaseType::Telegard302Fdb),  Code(FileBaseType::Telegard309Fdb),
+      Code(FileBaseType::FilesBbs)};
   Store(field,
         RunPicker(kit, {8, 34, 20, 7, 1, "", "",
                         "RemoteAccess FDB;Concord FDB;LoraBBS FDB;Ezycom FDB;Telegard 3.02 FDB;"

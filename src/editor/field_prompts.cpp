@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <array>
 
+#include "bbsimport/bbs_codes.hpp"
 #include "console/screen_kit.hpp"
 
 namespace vyr::editor {
 namespace {
 
-// BBS package codes the conditional prompts test.
-constexpr std::int16_t kRemoteAccess202 = 0;
-constexpr std::int16_t kRemoteAccess250 = 3;
-constexpr std::int16_t kRemoteAccess111 = 4;
-constexpr std::int16_t kLoraBbs299 = 13;
-constexpr std::int16_t kEzyCom = 15;
-constexpr std::int16_t kTelegard302 = 16;
-constexpr std::int16_t kTelegard309 = 17;
+using bbsimport::BbsType;
+using bbsimport::Code;
+constexpr std::int16_t kRemoteAccess202 = Code(BbsType::RemoteAccess202);
+constexpr std::int16_t kRemoteAccess250 = Code(BbsType::RemoteAccess250);
+constexpr std::int16_t kRemoteAccess111 = Code(BbsType::RemoteAccess111);
+constexpr std::int16_t kLoraBbs299 = Code(BbsType::LoraBbs299);
+constexpr std::int16_t kEzyCom = Code(BbsType::EzyCom);
+constexpr std::int16_t kTelegard302 = Code(BbsType::Telegard302);
+constexpr std::int16_t kTelegard309 = Code(BbsType::Telegard309);
 
 constexpr std::string_view kNotApplicable = "Not applicable";
 

@@ -10,17 +10,19 @@
 #include "console/screen_kit.hpp"
 #include "console/utility2.hpp"
 #include "dates/calendar.hpp"
+#include "editor/status_screen.hpp"
 #include "fileutil/toolbox.hpp"
 
 namespace vyr::installer {
 
 struct ProgramGlobals {
   explicit ProgramGlobals(console::ConsoleServices& console)
-      : utility(console), screenKit(console, &utility), configuration(console) {}
+      : statusScreen(console), utility(console), screenKit(console, &utility), configuration(console) {}
   ProgramGlobals(const ProgramGlobals&) = delete;
   ProgramGlobals& operator=(const ProgramGlobals&) = delete;
 
   // Member order is construction order.
+  editor::StatusScreen statusScreen;
   console::Utility2 utility;
   console::ScreenKit screenKit;
   // Reads COMSPEC when constructed; no step of the installation uses it.
