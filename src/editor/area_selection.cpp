@@ -1,0 +1,87 @@
+#include "editor/area_selection.hpp"
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "console/console_services.hpp"
+#include "console/screen_kit.hpp"
+
+namespace vyr::editor {
+namespace {
+
+bool InRange(int area) {
+  return area >= 0 && area < config::kSelectableAreas;
+}
+
+}  // namespace
+
+bool IsAreaOn(const config::AreaSelection& selection, int area) {
+  if (!InRange(area)) return false;
+  const std::uint16_t mask = static_cast<std::uint16_t>(1u << (area % 16));
+  return (selection.words[static_cast<std::size_t>(area / 16)].Get() & mask) != 0;
+}
+
+void FlipArea(config::AreaSelection& selection, int area) {
+  if (!InRange(area)) return;
+  auto& word = selection.words[static_cast<std::size_t>(area / 16)];
+  word = static_cast<std::uint16_t>(word.Get() ^ (1u << (area % 16)));
+}
+
+void AreasBox::Select() {
+  FlipArea(Selection(), First() + Cursor() - 1);
+}
+
+void AreasBox::FormatItem(std::string& line, int n) {
+  const bool unused = line.empty();
+  if (unused && IsAreaOn(Selection(), n)) FlipArea(Selection(), n);
+  FormatNumbered(line, n);
+  if (IsAreaOn(Selection(), n)) line[1] = kSelectionMark;
+}
+
+void AreasBox::RangeOn(const ListItem* head) {
+  ChangeRange(head, true);
+}
+
+void AreasBox::RangeOff(const ListItem* head) {
+  ChangeRange(head, false);
+}
+
+void AreasBox::ChangeRange(const ListItem* head, bool on) {
+  ListBox range(Kit(), Selection());
+  const std::int32_t start = range.Run(head, "Start area", 50);
+  const std::int32_t end = range.Run(head, "End area", 50);
+  if (start <= 0 || end <= 0) return;
+  for (std::int32_t area = start; area <= end; ++area) {
+    if (IsAreaOn(Selection(), area) != on) FlipArea(Selection(), area);
+  }
+}
+
+std::int32_t AskAreaNumber(console::ScreenKit& kit, AreaPrompt kind, int editMode) {
+  static constexpr std::array<std::string_view, 4> kPrompts = {
+      "Area to start at: ;", "Area to end at  : ;", "Area to jump to : ;", "Enter new value : ;"};
+  const auto index = static_cast<std::size_t>(kind);
+  std::string text(kPrompts[index < kPrompts.size() ? index : 0]);
+
+  console::ConsoleServices& console = kit.Console();
+  std::vector<std::uint8_t> saved(2 * console::kScreenCells);
+  console.SaveCells(1, 1, console::kScreenColumns, console::kScreenRows, saved);
+  kit.DrawBox(text, "", 30, 10, 25, 1, 1, 2, 0);
+  kit.SetEditMode(kind == AreaPrompt::NewValue ? editMode : 5);
+  const std::string answer = kit.EditLine("", 50, 11, 5);
+  // The leading decimal number, as the line editor's number modes read it.
+  const std::int32_t value =
+      answer.empty() ? 0 : static_cast<std::int32_t>(std::strtol(answer.c_str(), nullptr, 10));
+  console.RestoreCells(1, 1, console::kScreenColumns, console::kScreenRows, saved);
+  return value;
+}
+
+std::string StripMarks(std::string_view text) {
+  std::string stripped;
+  for (char c : text) {
+    if (c != kSelectionMark) stripped += c;
+  }
+  return stripped;
+}
+
+}  // namespace vyr::editor

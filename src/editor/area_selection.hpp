@@ -1,0 +1,54 @@
+#pragma once
+// Choosing a subset of the file or message areas: the list box that marks
+// every selected area and switches areas on and off one by one (Enter,
+// Space) or by range (F4 on, F5 off), the small box that asks for an area
+// number, and the removal of the marks from a displayed line.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "editor/list_box.hpp"
+
+namespace vyr::editor {
+
+// The mark of a selected area, in the second cell of its line.
+constexpr char kSelectionMark = '\xFE';
+
+// Is area n on in the set (areas 0..8191; any other number is never on)?
+bool IsAreaOn(const config::AreaSelection& selection, int area);
+// Flips area n; a number outside 0..8191 changes nothing.
+void FlipArea(config::AreaSelection& selection, int area);
+
+// The list of areas: item n is area n, its text the area's name (empty for
+// an unused number). Only Escape closes it, and Run then returns -1.
+class AreasBox : public ListBox {
+ public:
+  using ListBox::ListBox;
+  // Toggles the highlighted area; the list stays open.
+  void Select() override;
+  // The plain line with the mark of a selected area; an unused area that is
+  // selected is switched off as its line is made.
+  void FormatItem(std::string& line, int n) override;
+  // Asks for a start and an end area in two plain lists over the same
+  // areas and switches every area of the range on (or off).
+  void RangeOn(const ListItem* head) override;
+  void RangeOff(const ListItem* head) override;
+
+ private:
+  void ChangeRange(const ListItem* head, bool on);
+};
+
+// Kinds of AskAreaNumber's prompt.
+enum class AreaPrompt : int { StartAt = 0, EndAt = 1, JumpTo = 2, NewValue = 3 };
+
+// Asks for a number in a small box; 0 for an empty answer. The number is
+// checked as 1..65534, or by editMode for NewValue. The line editor keeps
+// the box open until the answer passes its check, so an empty answer (0)
+// comes back only from an edit mode that lets it pass.
+std::int32_t AskAreaNumber(console::ScreenKit& kit, AreaPrompt kind, int editMode);
+
+// The text without its selection marks.
+std::string StripMarks(std::string_view text);
+
+}  // namespace vyr::editor

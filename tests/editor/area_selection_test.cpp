@@ -1,0 +1,274 @@
+#include "editor/area_selection.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "editor_test_support.hpp"
+
+namespace vyr::editor {
+namespace {
+
+using testing::Attributes;
+using testing::Ext;
+using testing::FrameView;
+using testing::Picture;
+using testing::Screen;
+namespace scan = testing::scan;
+
+// Areas 1..count named "Area n"; the numbers in unused are unused (no name).
+ListHead Areas(ListBox& box, int count, std::vector<int> unused = {}) {
+  ListHead head = box.ClearList();
+  for (int n = 1; n <= count; ++n) {
+    const bool isUnused = std::find(unused.begin(), unused.end(), n) != unused.end();
+    box.AddItem(ListItem(isUnused ? "" : "Area " + std::to_string(n), static_cast<std::int16_t>(n)),
+                head);
+  }
+  return head;
+}
+
+std::vector<int> SelectedAreas(const config::AreaSelection& selection) {
+  std::vector<int> on;
+  for (int n = 0; n < config::kSelectableAreas; ++n) {
+    if (IsAreaOn(selection, n)) on.push_back(n);
+  }
+  return on;
+}
+
+TEST(AreaSelectionTest, BitsOfTheSelectionSet) {
+  config::AreaSelection selection{};
+  FlipArea(selection, 17);
+  EXPECT_EQ(selection.words[1].Get(), 0x0002) << "area 17 is bit 1 of the second word";
+  FlipArea(selection, 8191);
+  EXPECT_EQ(selection.words[511].Get(), 0x8000);
+  FlipArea(selection, 8192);
+  FlipArea(selection, -1);
+  EXPECT_EQ(SelectedAreas(selection), (std::vector<int>{17, 8191}));
+  FlipArea(selection, 17);
+  EXPECT_EQ(SelectedAreas(selection), (std::vector<int>{8191}));
+}
+
+// Eight areas, the sixth unused: areas 2 and 4 selected, and the unused
+// area 6 too, which loses its bit when its line is shown. The marks stand in
+// the second cell of each selected line; after Down and Enter area 2 is off.
+const char* const kMarksText = R"(
+
+
+
+
+
+              ╔═File areas═════════════════════════════════════════╗
+              ║       1  Area 1                                    ║
+              ║       2  Area 2                                    ║
+              ║       3  Area 3                                    ║
+              ║  ■    4  Area 4                                    ║
+              ║       5  Area 5                                    ║
+              ║       6  [Unused]                                  ║
+              ║       7  Area 7                                    ║
+              ║       8  Area 8                                    ║
+              ╚════════════════════════════════════════════════════╝
+
+
+
+
+
+
+
+
+
+F2 - Global ON; F3 - Global OFF; F4 Range of areas ON; F5 Range of areas OFF
+)";
+const char* const kMarksForeground = R"(
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+7777777777777777EEEEEEEEEE777777777777777777777777777777777777777777777777777777
+77777777777777773333333333333333333333333333333333333333333333333377887777777777
+77777777777777771111111111111111111111111111111111111111111111111177887777777777
+77777777777777773333333333333333333333333333333333333333333333333377887777777777
+77777777777777773333333333333333333333333333333333333333333333333377887777777777
+77777777777777773333333333333333333333333333333333333333333333333377887777777777
+77777777777777773333333333333333333333333333333333333333333333333377887777777777
+77777777777777773333333333333333333333333333333333333333333333333377887777777777
+77777777777777773333333333333333333333333333333333333333333333333377887777777777
+77777777777777777777777777777777777777777777777777777777777777777777887777777777
+77777777777777788888888888888888888888888888888888888888888888888888887777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+77777777777777777777777777777777777777777777777777777777777777777777777777777777
+)";
+const char* const kMarksBackground = R"(
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000001111111111000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000007777777777777777777777777777777777777777777777777700000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+00000000000000000000000000000000000000000000000000000000000000000000000000000000
+)";
+
+TEST(AreaSelectionTest, MarksOfTheSelectedAreas) {
+  Screen s;
+  AreasBox box(s.kit, s.selection);
+  ListHead head = Areas(box, 8, {6});
+  FlipArea(s.selection, 2);
+  FlipArea(s.selection, 4);
+  FlipArea(s.selection, 6);
+  s.Keys({Ext(scan::kDown), 13, 27});
+  EXPECT_EQ(box.Run(head.get(), "File areas", 50), -1);
+  ASSERT_EQ(s.backend.frames.size(), 3u);
+  FrameView first(s.backend.frames[0]);
+  EXPECT_EQ(first.console.CellAt(18, 8).character, 0xFE) << "area 2 marked";
+  EXPECT_EQ(first.console.CellAt(18, 12).character, ' ') << "unused area 6 unmarked";
+  FrameView toggled(s.backend.frames[2]);
+  EXPECT_EQ(console::DumpText(toggled.console), Picture(kMarksText));
+  EXPECT_EQ(console::DumpForeground(toggled.console), Attributes(kMarksForeground));
+  EXPECT_EQ(console::DumpBackground(toggled.console), Attributes(kMarksBackground));
+  EXPECT_EQ(SelectedAreas(s.selection), (std::vector<int>{4}));
+}
+
+TEST(AreaSelectionTest, EnterTwiceLeavesTheAreaAsItWas) {
+  Screen s;
+  AreasBox box(s.kit, s.selection);
+  ListHead head = Areas(box, 20);
+  for (int i = 1; i < 12; ++i) s.Keys({Ext(scan::kDown)});
+  s.Keys({13, ' ', 27});
+  EXPECT_EQ(box.Run(head.get(), "File areas", 50), -1);
+  ASSERT_EQ(s.backend.frames.size(), 14u);
+  EXPECT_EQ(FrameView(s.backend.frames[12]).console.CellAt(18, 18).character, 0xFE);
+  EXPECT_EQ(FrameView(s.backend.frames[13]).console.CellAt(18, 18).character, ' ');
+  EXPECT_TRUE(SelectedAreas(s.selection).empty());
+}
+
+// F4 and F5 ask for the start and the end area in two plain lists.
+TEST(AreaSelectionTest, RangesOnAndOff) {
+  const int down = Ext(scan::kDown);
+  const auto keysTo = [down](int area) {
+    std::vector<int> keys(static_cast<std::size_t>(area - 1), down);
+    keys.push_back(13);
+    return keys;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> before;
+    std::uint8_t functionKey;
+    std::vector<int> start;  // keys in the start list
+    std::vector<int> end;    // keys in the end list
+    std::vector<int> after;
+  };
+  const Case cases[] = {
+      {"on 5..9", {2}, scan::kF4, keysTo(5), keysTo(9), {2, 5, 6, 7, 8, 9}},
+      {"on 9..5", {2}, scan::kF4, keysTo(9), keysTo(5), {2}},
+      {"escape in the start list", {}, scan::kF4, {27}, keysTo(9), {}},
+      {"escape in the end list", {}, scan::kF4, keysTo(5), {27}, {}},
+      {"off 3..6 over areas partly off", {1, 4, 6, 7}, scan::kF5, keysTo(3), keysTo(6), {1, 7}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Screen s;
+    AreasBox box(s.kit, s.selection);
+    ListHead head = Areas(box, 10);
+    for (int area : c.before) FlipArea(s.selection, area);
+    s.Keys({Ext(c.functionKey)});
+    for (int key : c.start) s.Keys({key});
+    for (int key : c.end) s.Keys({key});
+    s.Keys({27});
+    box.Run(head.get(), "File areas", 50);
+    EXPECT_EQ(SelectedAreas(s.selection), c.after);
+    EXPECT_EQ(s.backend.PendingKeys(), 0u);
+  }
+}
+
+TEST(AreaSelectionTest, TheRangeListsShowNoMarks) {
+  Screen s;
+  AreasBox box(s.kit, s.selection);
+  ListHead head = Areas(box, 5);
+  FlipArea(s.selection, 1);
+  s.Keys({Ext(scan::kF4), 27, 27, 27});
+  box.Run(head.get(), "File areas", 50);
+  ASSERT_EQ(s.backend.frames.size(), 4u);
+  FrameView outer(s.backend.frames[0]);
+  FrameView startList(s.backend.frames[1]);
+  FrameView endList(s.backend.frames[2]);
+  EXPECT_EQ(outer.console.CellAt(18, 7).character, 0xFE);
+  EXPECT_EQ(startList.console.CellAt(18, 7).character, ' ');
+  EXPECT_EQ(startList.console.CellAt(17, 6).character, 'S') << "title Start area";
+  EXPECT_EQ(endList.console.CellAt(17, 6).character, 'E');
+}
+
+TEST(AreaSelectionTest, AskAreaNumber) {
+  struct Case {
+    AreaPrompt kind;
+    int editMode;
+    std::string keys;
+    std::int32_t value;
+    std::string prompt;
+  };
+  const Case cases[] = {
+      {AreaPrompt::JumpTo, 0, "17\r", 17, "Area to jump to : "},
+      // An empty answer gives 0 where the edit mode lets it pass (0..32765
+      // here; the 1..65534 of the area prompts refuses it).
+      {AreaPrompt::NewValue, 10, "\r", 0, "Enter new value : "},
+      {AreaPrompt::StartAt, 0, "12A\r", 12, "Area to start at: "},
+      {AreaPrompt::EndAt, 0, "3\r", 3, "Area to end at  : "},
+      // Checked by the given mode (0..10): 11 is refused, then replaced.
+      {AreaPrompt::NewValue, 7, "11\r{Del}{Del}5\r", 5, "Enter new value : "},
+  };
+  for (const Case& c : cases) {
+    Screen s;
+    vyr::testing::FillPattern(s.console);
+    const std::string before = console::DumpText(s.console);
+    vyr::testing::PushScript(s.backend, c.keys);
+    EXPECT_EQ(AskAreaNumber(s.kit, c.kind, c.editMode), c.value) << c.keys;
+    EXPECT_EQ(console::DumpText(s.console), before) << "the screen comes back";
+    FrameView asked(s.backend.frames[0]);
+    std::string prompt;
+    for (int column = 32; column < 32 + 18; ++column) {
+      prompt += static_cast<char>(asked.console.CellAt(column, 11).character);
+    }
+    EXPECT_EQ(prompt, c.prompt);
+    EXPECT_EQ(asked.console.CellAt(30, 10).character, 0xC9) << "box at column 30, row 10";
+  }
+}
+
+TEST(AreaSelectionTest, StripMarksRemovesTheMarks) {
+  std::string line = "      7  Area 7";
+  line[1] = kSelectionMark;
+  EXPECT_EQ(StripMarks(line), " " + line.substr(2));
+  EXPECT_EQ(StripMarks(line).size(), line.size() - 1);
+  EXPECT_EQ(StripMarks("\xFE\xFE"
+                       "a\xFE"),
+            "a");
+  EXPECT_EQ(StripMarks(""), "");
+}
+
+}  // namespace
+}  // namespace vyr::editor
