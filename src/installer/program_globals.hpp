@@ -17,7 +17,10 @@ namespace vyr::installer {
 
 struct ProgramGlobals {
   explicit ProgramGlobals(console::ConsoleServices& console)
-      : statusScreen(console), utility(console), screenKit(console, &utility), configuration(console) {}
+      : statusScreen(console),
+        utility(console),
+        screenKit(console, &utility),
+        configuration(console) {}
   ProgramGlobals(const ProgramGlobals&) = delete;
   ProgramGlobals& operator=(const ProgramGlobals&) = delete;
 
