@@ -69,7 +69,6 @@ class PseudoTerminalProgram:
         self.searched = 0
         self.arrived = self.started
         self.status = None
-        self.rusage = None
 
     def _read_some(self, timeout):
         ready, _, _ = select.select([self.master], [], [], timeout)
@@ -114,26 +113,37 @@ class PseudoTerminalProgram:
         """Waits for the program to end, still draining its output."""
         deadline = time.perf_counter() + TIMEOUT
         while time.perf_counter() < deadline:
-            pid, status, rusage = os.wait4(self.pid, os.WNOHANG)
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
             if pid == self.pid:
-                self.status, self.rusage = status, rusage
+                self.status = status
                 break
             if self._read_some(0.01) is None:
-                _, self.status, self.rusage = os.wait4(self.pid, 0)
+                _, self.status = os.waitpid(self.pid, 0)
                 break
         else:
             os.kill(self.pid, 9)
-            os.wait4(self.pid, 0)
+            os.waitpid(self.pid, 0)
             raise TimeoutError("program did not end")
         os.close(self.master)
         if os.waitstatus_to_exitcode(self.status) != 0:
             raise RuntimeError(f"program ended with status {self.status}")
 
 
+def peak_memory_kib(pid):
+    """The most memory the program has held since it started (VmHWM).
+    Not the rusage of the child: until it runs the program, a spawned
+    child shares this script's memory, which rusage then counts."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise RuntimeError("no VmHWM in /proc")
+
+
 def spawn_env(base_env):
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": base_env["HOME"],
            "TERM": os.environ.get("BENCH_TERM", "xterm-256color"),
-           "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "TZ": "UTC"}
+           "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
     return env
 
 
@@ -184,16 +194,17 @@ class Bench:
         shown = program.wait_for(TOTALS_SHOWN)
         program.send(b"x")
         program.wait_for(FOLDER_QUESTION_SHOWN)
+        peak = peak_memory_kib(program.pid)
         program.send(b"n")
         program.finish()
         shutil.rmtree(target)
-        return shown - entered, program.rusage.ru_maxrss
+        return shown - entered, peak
 
     def cp_run(self, files):
         target = self.fresh_directory()
         started = time.perf_counter()
         pid = os.posix_spawn("/bin/cp", ["cp", *files, target], self.env)
-        _, status, _ = os.wait4(pid, 0)
+        _, status = os.waitpid(pid, 0)
         ended = time.perf_counter()
         if os.waitstatus_to_exitcode(status) != 0:
             raise RuntimeError("cp failed")
@@ -237,7 +248,8 @@ def make_large_payload(bench, mebibytes):
             f.write(bytes([i & 0xFF]) + block[1:])
     installer = os.path.join(bench.work, "large-installer")
     subprocess.run([os.path.join(bench.bin, "vyrpack"), "--program",
-                    os.path.join(bench.bin, "vyrinst-program"), installer, big], check=True)
+                    os.path.join(bench.bin, "vyrinst-program"), installer, big], check=True,
+                   stderr=subprocess.DEVNULL)
     return installer, [big]
 
 
@@ -256,59 +268,66 @@ def main():
     parser.add_argument("--work-dir", default=None,
                         help="where payloads and targets are written (default: the temp dir)")
     parser.add_argument("--large-mib", type=int, default=256)
-    parser.add_argument("--large-runs", type=int, default=5)
-    parser.add_argument("--sample-runs", type=int, default=21)
-    parser.add_argument("--paint-runs", type=int, default=21)
+    parser.add_argument("--large-runs", type=int, default=7, help="0 leaves the comparison out")
+    parser.add_argument("--sample-runs", type=int, default=31, help="0 leaves it out")
+    parser.add_argument("--paint-runs", type=int, default=31, help="0 leaves it out")
     args = parser.parse_args()
 
     bench = Bench(args)
+    rows = []
+    memory = {}
     try:
-        rows = []
-        installer, files = make_large_payload(bench, args.large_mib)
-        large_t, large_mem, large_cp = bench.payload_comparison(installer, files,
-                                                                args.large_runs, settle_writes)
-        li, lc = statistics.median(large_t), statistics.median(large_cp)
-        rows.append((f"one {args.large_mib} MiB file: Enter to \"Installed:\"", fmt_seconds(li),
-                     f"`cp` {fmt_seconds(lc)}", f"{lc / li:.2f} of `cp`'s speed", ">= 0.90"))
+        if args.large_runs > 0:
+            installer, files = make_large_payload(bench, args.large_mib)
+            times, peaks, cp_times = bench.payload_comparison(installer, files, args.large_runs,
+                                                              settle_writes)
+            inst, cp = statistics.median(times), statistics.median(cp_times)
+            rows.append((f"one {args.large_mib} MiB file: Enter to \"Installed:\"",
+                         fmt_seconds(inst), f"`cp` {fmt_seconds(cp)}",
+                         f"{cp / inst:.2f} of `cp`'s speed", ">= 0.90"))
+            memory[f"{args.large_mib} MiB file"] = max(peaks)
 
         sample = os.path.join(bench.bin, "vyrinst")
-        payload_dir = os.path.join(args.build_dir, "payload")
-        names = stored_names(sample)
-        sample_files = [os.path.join(payload_dir, n) for n in names]
-        total = sum(os.path.getsize(f) for f in sample_files)
-        sample_t, sample_mem, sample_cp = bench.payload_comparison(sample, sample_files,
-                                                                   args.sample_runs)
-        si, sc = statistics.median(sample_t), statistics.median(sample_cp)
-        rows.append((f"sample payload, {len(names)} files, {total / 1e6:.1f} MB: Enter to "
-                     "\"Installed:\"", fmt_seconds(si), f"`cp` {fmt_seconds(sc)}",
-                     f"{si / sc:.2f} x `cp`'s time", "<= 1.5"))
+        if args.sample_runs > 0:
+            payload_dir = os.path.join(args.build_dir, "payload")
+            names = stored_names(sample)
+            files = [os.path.join(payload_dir, n) for n in names]
+            total = sum(os.path.getsize(f) for f in files)
+            times, peaks, cp_times = bench.payload_comparison(sample, files, args.sample_runs)
+            inst, cp = statistics.median(times), statistics.median(cp_times)
+            rows.append((f"sample payload, {len(names)} files, {total / 1e6:.1f} MB: Enter to "
+                         "\"Installed:\"", fmt_seconds(inst), f"`cp` {fmt_seconds(cp)}",
+                         f"{inst / cp:.2f} x `cp`'s time", "<= 1.5"))
+            memory["sample payload"] = max(peaks)
 
-        baseline = os.path.join(args.build_dir, "bench", "first_paint_baseline")
-        paint_i, paint_b = bench.pairs(
-            args.paint_runs,
-            lambda: bench.first_paint_run([sample], WELCOME_SHOWN, b"\x1b"),
-            lambda: bench.first_paint_run([baseline], BASELINE_SHOWN, b"x"))
-        pi, pb = statistics.median(paint_i), statistics.median(paint_b)
-        rows.append(("start to the welcome box", fmt_seconds(pi),
-                     f"static curses paint {fmt_seconds(pb)}",
-                     f"{pi / pb:.2f} x the static paint", "<= 1.2"))
+        if args.paint_runs > 0:
+            baseline = os.path.join(args.build_dir, "bench", "first_paint_baseline")
+            paint, base = bench.pairs(
+                args.paint_runs,
+                lambda: bench.first_paint_run([sample], WELCOME_SHOWN, b"\x1b"),
+                lambda: bench.first_paint_run([baseline], BASELINE_SHOWN, b"x"))
+            inst, base_time = statistics.median(paint), statistics.median(base)
+            rows.append(("start to the welcome box", fmt_seconds(inst),
+                         f"static curses paint {fmt_seconds(base_time)}",
+                         f"{inst / base_time:.2f} x the static paint", "<= 1.2"))
 
-        mem_large, mem_sample = statistics.median(large_mem), statistics.median(sample_mem)
-        rows.append((f"peak memory, {args.large_mib} MiB file / sample payload",
-                     f"{mem_large / 1024:.1f} MiB", f"{mem_sample / 1024:.1f} MiB",
-                     f"{mem_large / mem_sample:.2f} x", "flat"))
-
-        print(f"Machine: {os.cpu_count()} cores, Linux {platform.release()}; "
-              f"files in {bench.work} ({filesystem_of(bench.work)}); "
-              f"medians of {args.large_runs}, {args.sample_runs} and {args.paint_runs} "
-              "interleaved pairs after one warm-up pair")
-        print()
-        header = ("measurement", "installer", "baseline", "ratio", "goal")
-        widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
-        for row in [header, tuple("-" * w for w in widths)] + rows:
-            print("| " + " | ".join(str(c).ljust(w) for c, w in zip(row, widths)) + " |")
+        if memory:
+            values = list(memory.values())
+            rows.append(("peak memory (VmHWM), " + " / ".join(memory),
+                         " / ".join(f"{v / 1024:.1f} MiB" for v in values), "-",
+                         f"{max(values) / min(values):.2f} x", "flat"))
     finally:
         bench.close()
+
+    print(f"Machine: {os.cpu_count()} cores, Linux {platform.release()}, load "
+          f"{os.getloadavg()[0]:.1f}; files on {filesystem_of(tempfile.gettempdir())}; medians of "
+          f"{args.large_runs}, {args.sample_runs} and {args.paint_runs} interleaved pairs "
+          "after one warm-up pair")
+    print()
+    header = ("measurement", "installer", "baseline", "ratio", "goal")
+    widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
+    for row in [header, tuple("-" * w for w in widths)] + rows:
+        print("| " + " | ".join(str(c).ljust(w) for c, w in zip(row, widths)) + " |")
 
 
 def filesystem_of(path):

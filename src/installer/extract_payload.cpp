@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 
 #include "installer/payload_directory.hpp"
+#include "platform/date_time.hpp"
 #include "platform/fatal_signals.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/path.hpp"
 
 namespace vyr::installer {
 namespace {
-
-constexpr std::size_t kBlockSize = 4096;
 
 enum class Fault { None, Read, Write, Stamp };
 
@@ -76,13 +77,15 @@ struct Outcome {
   std::string reason;  // for the user, when there is a fault
 };
 
-// Copies one entry's bytes in blocks of 4096 (the last block holds the
-// rest), then stamps and closes the target. A short read is a fault, not an
-// end: the directory promised those bytes. Between two blocks a Ctrl-C
-// ends the program. A stamp that cannot be set (the file belongs to
-// another user) leaves the file whole: it is reported, not undone.
+// Copies one entry's bytes, then stamps and closes the target. The copy
+// goes from file to file in the fastest way the host offers (see
+// File::CopyFrom), in steps of kCopyStepSize bytes: between two steps a
+// Ctrl-C ends the program. How the copy is cut is not seen in the result.
+// A short read is a fault, not an end: the directory promised those bytes.
+// A stamp that cannot be set (the file belongs to another user) leaves the
+// file whole: it is reported, not undone.
 Outcome CopyEntry(platform::File& installerFile, const PayloadEntry& entry, platform::File& target,
-                  std::array<char, kBlockSize>& buffer, console::ConsoleServices& console) {
+                  const platform::Result<std::time_t>& stamp, console::ConsoleServices& console) {
   const auto readFault = [](const platform::Error& error) {
     return Outcome{Fault::Read, "the installer file could not be read (" + error.text + ")"};
   };
@@ -92,21 +95,26 @@ Outcome CopyEntry(platform::File& installerFile, const PayloadEntry& entry, plat
   if (auto sought = installerFile.Seek(entry.offset.Get(), platform::SeekFrom::Start); !sought) {
     return readFault(sought.error());
   }
-  std::uint32_t remaining = entry.size.Get();
+  std::uint64_t remaining = entry.size.Get();
   while (remaining > 0) {
     console.CheckInterrupt();
-    const std::size_t block = std::min<std::size_t>(remaining, kBlockSize);
-    const platform::Result<std::size_t> read = installerFile.Read(buffer.data(), block);
-    if (!read) return readFault(read.error());
-    if (*read != block) return Outcome{Fault::Read, "the installer file is cut short"};
-    if (auto written = target.Write(buffer.data(), block); !written) {
-      return writeFault(written.error());
+    const std::uint64_t step = std::min(remaining, kCopyStepSize);
+    const platform::File::CopyOutcome copied = target.CopyFrom(installerFile, step);
+    switch (copied.end) {
+      case platform::File::CopyEnd::Done:
+        break;
+      case platform::File::CopyEnd::SourceEnded:
+        return Outcome{Fault::Read, "the installer file is cut short"};
+      case platform::File::CopyEnd::ReadFailed:
+        return readFault(copied.error);
+      case platform::File::CopyEnd::WriteFailed:
+        return writeFault(copied.error);
     }
-    remaining -= static_cast<std::uint32_t>(block);
+    remaining -= step;
   }
-  // The tail may still be buffered: make it reach the disk before the stamp.
   if (auto flushed = target.Flush(); !flushed) return writeFault(flushed.error());
-  const platform::Result<void> stamped = target.SetTimeStamp(kInstalledFileStamp);
+  const platform::Result<void> stamped =
+      stamp ? target.SetHostTimeStamp(*stamp) : platform::Result<void>(stamp.error());
   if (auto closed = target.Close(); !closed) return writeFault(closed.error());
   if (!stamped) return Outcome{Fault::Stamp, stamped.error().text};
   return Outcome{};
@@ -155,7 +163,11 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     return result;
   }
 
-  std::array<char, kBlockSize> buffer{};
+  // Once per extraction, not per file: the installation directory's host
+  // path and names (a drive that is not mapped leaves every file
+  // uncreatable), and the host time of the fixed stamp.
+  std::optional<platform::DirectoryNames> names = platform::DirectoryNames::Read(installDir);
+  const platform::Result<std::time_t> stamp = platform::HostTimeOf(kInstalledFileStamp);
   const std::size_t used = directory.UsedCount();
   for (std::size_t i = 0; i < used; ++i) {
     const PayloadEntry& entry = directory.entries[i];
@@ -172,16 +184,18 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     std::optional<platform::File> file;
     std::optional<platform::RemoveOnFatalSignal> removeOnSignal;
     std::string reason = "its stored name is not a plain file name";
-    if (IsPlainFileName(name)) {
+    if (IsPlainFileName(name) && !names) {
+      reason = platform::SystemError(ENOENT).text;  // a drive that is not mapped
+    } else if (IsPlainFileName(name)) {
+      const std::string host = names->HostPath(name);
       const platform::HeldSignals held;
-      platform::Result<platform::File> opened = platform::File::Open(
-          target, "w+b",
+      platform::Result<platform::File> opened = platform::File::OpenHostPath(
+          host, "w+b",
           platform::File::OpenOptions{platform::Share::DenyReadWrite, /*noFollow=*/true});
       if (opened) {
         file = std::move(opened).value();
-        if (const std::optional<std::string> host = platform::ResolvePath(target)) {
-          removeOnSignal.emplace(*host);
-        }
+        names->Add(name);
+        removeOnSignal.emplace(host);
       } else {
         reason = opened.error().text;
       }
@@ -197,7 +211,7 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     // The validated directory puts every entry right after the one before,
     // so seeking to each entry's own offset reads exactly what reading
     // straight on would, and stays in step after a failed entry.
-    const Outcome outcome = CopyEntry(installerFile, entry, *file, buffer, console);
+    const Outcome outcome = CopyEntry(installerFile, entry, *file, stamp, console);
     removeOnSignal.reset();
     if (outcome.fault == Fault::None) {
       ++result.installed;

@@ -2,6 +2,7 @@
 // Copies every file stored in the installer file into the installation
 // directory, listing one progress line per file in the current window.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace vyr::installer {
 
 // Last-write date and time of every installed file: 30 November 1997 03:15:00 local time.
 inline constexpr platform::PackedDateTime kInstalledFileStamp{0x237E, 0x19E0};
+
+// A stored file is copied in steps of at most this many bytes, and a Ctrl-C
+// is looked for before each. A multiple of the page size, so that the
+// steps of a file that begins on a page boundary stay on page boundaries.
+inline constexpr std::uint64_t kCopyStepSize = std::uint64_t{4} << 20;
 
 // A stored file that was not installed, and why, in words for the user.
 struct FileNotInstalled {

@@ -76,44 +76,59 @@ std::optional<ModeFlags> ParseMode(std::string_view mode) {
 enum Token : int { kHasRead, kHasWrite, kDeniesRead, kDeniesWrite };
 constexpr off_t kTokenBase = std::numeric_limits<off_t>::max() - 16;
 
-struct flock TokenLock(Token token, short type) {
-  struct flock lock {};
-  lock.l_type = type;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kTokenBase + token;
-  lock.l_len = 1;
-  return lock;
+// One call for each run of neighbouring tokens in a set (bit n: token n):
+// locks them (F_OFD_SETLK) or asks whether another open holds any of them
+// (F_OFD_GETLK). False when the call failed; a probe that finds a holder
+// sets *held.
+bool LockTokenRuns(int fd, unsigned tokens, int command, short type, bool* held = nullptr) {
+  for (int first = 0; first < 4; ++first) {
+    if ((tokens & (1u << first)) == 0) continue;
+    int last = first;
+    while (last + 1 < 4 && (tokens & (1u << (last + 1))) != 0) ++last;
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kTokenBase + first;
+    lock.l_len = last - first + 1;
+    if (fcntl(fd, command, &lock) != 0) return false;
+    if (held != nullptr && lock.l_type != F_UNLCK) {
+      *held = true;
+      return true;
+    }
+    first = last;
+  }
+  return true;
 }
 
 // 0 when the open may go ahead, else EACCES. A file system without locks
 // cannot keep sharing at all, and its files are then opened unshared.
 int ClaimSharing(int fd, bool read, bool write, Share share) {
+  const bool denyRead = share == Share::DenyReadWrite;
+  const bool denyWrite = share != Share::DenyNone;
+  // Each fact of this open and the fact of another open it cannot live with.
   struct Claim {
     bool held;
     Token mine;
     Token conflicting;
   };
-  const bool denyRead = share == Share::DenyReadWrite;
-  const bool denyWrite = share != Share::DenyNone;
   const Claim claims[] = {{read, kHasRead, kDeniesRead},
                           {write, kHasWrite, kDeniesWrite},
                           {denyRead, kDeniesRead, kHasRead},
                           {denyWrite, kDeniesWrite, kHasWrite}};
+  unsigned mine = 0;
+  unsigned conflicting = 0;
   for (const Claim& claim : claims) {
     if (!claim.held) continue;
-    struct flock lock = TokenLock(claim.mine, F_RDLCK);
-    if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
-      return (errno == EAGAIN || errno == EACCES) ? EACCES : 0;
-    }
+    mine |= 1u << claim.mine;
+    conflicting |= 1u << claim.conflicting;
   }
-  for (const Claim& claim : claims) {
-    if (!claim.held) continue;
-    // Asking for an exclusive lock reports any other open's shared lock.
-    struct flock probe = TokenLock(claim.conflicting, F_WRLCK);
-    if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return 0;
-    if (probe.l_type != F_UNLCK) return EACCES;
+  if (!LockTokenRuns(fd, mine, F_OFD_SETLK, F_RDLCK)) {
+    return (errno == EAGAIN || errno == EACCES) ? EACCES : 0;
   }
-  return 0;
+  // Asking for an exclusive lock reports any other open's shared lock.
+  bool held = false;
+  if (!LockTokenRuns(fd, conflicting, F_OFD_GETLK, F_WRLCK, &held)) return 0;
+  return held ? EACCES : 0;
 }
 
 }  // namespace

@@ -244,21 +244,27 @@ std::optional<DirectoryNames> DirectoryNames::Read(std::string_view directory) {
   return names;
 }
 
-std::string DirectoryNames::HostPath(std::string_view name) const {
+std::string DirectoryNames::Match(std::string_view name) const {
   if (name == "." || name == ".." ||
       std::binary_search(entries_.begin(), entries_.end(), name, std::less<>())) {
-    return Join(host_, name);
+    return std::string(name);
   }
   // As MatchEntry: the lowest entry in byte order equal without regard to case.
   for (const std::string& entry : entries_) {
-    if (EqualIgnoringAsciiCase(entry, name)) return Join(host_, entry);
+    if (EqualIgnoringAsciiCase(entry, name)) return entry;
   }
-  return Join(host_, name);
+  return std::string(name);
+}
+
+std::string DirectoryNames::HostPath(std::string_view name) const {
+  return Join(host_, Match(name));
 }
 
 void DirectoryNames::Add(std::string_view name) {
-  const auto at = std::lower_bound(entries_.begin(), entries_.end(), name, std::less<>());
-  if (at == entries_.end() || *at != name) entries_.emplace(at, name);
+  // A name that matched an entry leaves the entries as they are.
+  const std::string entry = Match(name);
+  const auto at = std::lower_bound(entries_.begin(), entries_.end(), entry);
+  if (at == entries_.end() || *at != entry) entries_.insert(at, entry);
 }
 
 }  // namespace vyr::platform

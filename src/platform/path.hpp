@@ -61,10 +61,14 @@ class DirectoryNames {
 
   // The host path of a single name in the directory.
   std::string HostPath(std::string_view name) const;
-  // Records that an entry of this name now exists.
+  // Records that the entry HostPath(name) names now exists (was just made).
   void Add(std::string_view name);
 
  private:
+  // The entry a name stands for: itself, else the lowest entry equal to it
+  // without regard to case, else the name as given.
+  std::string Match(std::string_view name) const;
+
   std::string host_;                  // empty: the host's current directory
   std::vector<std::string> entries_;  // sorted in byte order
 };

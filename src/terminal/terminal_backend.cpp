@@ -150,6 +150,9 @@ bool TerminalBackend::Start(const TerminalOptions& options, std::string* error) 
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   meta(stdscr, TRUE);
+  // Every update is drawn whole: the library need not look for waiting keys
+  // in the middle of one, which costs system calls on every progress line.
+  typeahead(-1);
   set_escdelay(kEscapeDelayMilliseconds);
 
   const bool hasLineDrawing = !Capability("acsc").empty();

@@ -535,17 +535,18 @@ class InterruptingBackend : public vyr::testing::RecordingBackend {
   }
 };
 
-// Ctrl-C during the copying ends the program between two blocks: the file
-// being written goes, the ones written before stay.
+// Ctrl-C during the copying ends the program between two steps of the
+// copy: the file being written goes, the ones written before stay.
 TEST_F(ExtractPayloadTest, CtrlCBetweenBlocksEndsTheProgramAndRemovesThePartialFile) {
-  const std::vector<StoredFile> files = {{"A.TXT", Pattern(5000, 1)},
-                                         {"B.TXT", Pattern(5 * 4096, 2)}};
+  const std::vector<StoredFile> files = {
+      {"A.TXT", Pattern(5000, 1)},
+      {"B.TXT", Pattern(static_cast<std::size_t>(2 * kCopyStepSize + 4096), 2)}};
   WriteBytes(At("SETUP.EXE"), InstallerBytes("P", files));
   InterruptingBackend backend;
   console::ConsoleServices console(backend);
   backend.onPresent = [&](const console::ScreenCells&) {
-    // Looks so far: one before A, two blocks of A, one before B; the
-    // Ctrl-C comes after B's second block has been written.
+    // Looks so far: one before A, one step of A, one before B; the Ctrl-C
+    // comes after B's second step (of three) has been written.
     if (DumpText(console).find("Installing C:\\I\\B.TXT") != std::string::npos &&
         backend.looksBeforeCtrlC < 0) {
       backend.looksBeforeCtrlC = 2;

@@ -107,6 +107,9 @@ TEST_F(ResolvePathTest, DirectoryNamesMatchAsTheWholePathWould) {
   listing.Add("NEW.TXT");
   EXPECT_EQ(listing.HostPath("new.txt"), "Dir/NEW.TXT");
   EXPECT_EQ(listing.HostPath("new.txt"), ResolvePath("DIR\\new.txt"));
+  // A name told that matched an existing entry adds nothing of its own.
+  listing.Add("MIXED.DOC");
+  EXPECT_EQ(listing.HostPath("MIXED.DOC"), "Dir/Mixed.Doc");
   EXPECT_EQ(DirectoryNames::Read("Q:\\"), std::nullopt);  // a drive that is not mapped
   // The current directory, named by nothing.
   EXPECT_EQ(DirectoryNames::Read("")->HostPath("dir"), "Dir");
