@@ -4,39 +4,23 @@
 #include <cstdlib>
 #include <vector>
 
+#include "config/configuration.hpp"
 #include "console/console_services.hpp"
 #include "console/screen_kit.hpp"
 
 namespace vyr::editor {
-namespace {
-
-bool InRange(int area) {
-  return area >= 0 && area < config::kSelectableAreas;
-}
-
-}  // namespace
-
-bool IsAreaOn(const config::AreaSelection& selection, int area) {
-  if (!InRange(area)) return false;
-  const std::uint16_t mask = static_cast<std::uint16_t>(1u << (area % 16));
-  return (selection.words[static_cast<std::size_t>(area / 16)].Get() & mask) != 0;
-}
-
-void FlipArea(config::AreaSelection& selection, int area) {
-  if (!InRange(area)) return;
-  auto& word = selection.words[static_cast<std::size_t>(area / 16)];
-  word = static_cast<std::uint16_t>(word.Get() ^ (1u << (area % 16)));
-}
+AreasBox::AreasBox(console::ScreenKit& kit, config::Configuration& configuration)
+    : ListBox(kit, configuration.areaSelection), configuration_(configuration) {}
 
 void AreasBox::Select() {
-  FlipArea(Selection(), First() + Cursor() - 1);
+  configuration_.ToggleArea(First() + Cursor() - 1);
 }
 
 void AreasBox::FormatItem(std::string& line, int n) {
   const bool unused = line.empty();
-  if (unused && IsAreaOn(Selection(), n)) FlipArea(Selection(), n);
+  if (unused && configuration_.IsAreaSelected(n) != 0) configuration_.ToggleArea(n);
   FormatNumbered(line, n);
-  if (IsAreaOn(Selection(), n)) line[1] = kSelectionMark;
+  if (configuration_.IsAreaSelected(n) != 0) line[1] = kSelectionMark;
 }
 
 void AreasBox::RangeOn(const ListItem* head) {
@@ -53,7 +37,7 @@ void AreasBox::ChangeRange(const ListItem* head, bool on) {
   const std::int32_t end = range.Run(head, "End area", 50);
   if (start <= 0 || end <= 0) return;
   for (std::int32_t area = start; area <= end; ++area) {
-    if (IsAreaOn(Selection(), area) != on) FlipArea(Selection(), area);
+    if ((configuration_.IsAreaSelected(area) != 0) != on) configuration_.ToggleArea(area);
   }
 }
 

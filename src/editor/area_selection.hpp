@@ -10,21 +10,21 @@
 
 #include "editor/list_box.hpp"
 
+namespace vyr::config {
+class Configuration;
+}
+
 namespace vyr::editor {
 
 // The mark of a selected area, in the second cell of its line.
 constexpr char kSelectionMark = '\xFE';
 
-// Is area n on in the set (areas 0..8191; any other number is never on)?
-bool IsAreaOn(const config::AreaSelection& selection, int area);
-// Flips area n; a number outside 0..8191 changes nothing.
-void FlipArea(config::AreaSelection& selection, int area);
-
 // The list of areas: item n is area n, its text the area's name (empty for
-// an unused number). Only Escape closes it, and Run then returns -1.
+// an unused number). Only Escape closes it, and Run then returns -1. The
+// areas are those of the configuration's area selection.
 class AreasBox : public ListBox {
  public:
-  using ListBox::ListBox;
+  AreasBox(console::ScreenKit& kit, config::Configuration& configuration);
   // Toggles the highlighted area; the list stays open.
   void Select() override;
   // The plain line with the mark of a selected area; an unused area that is
@@ -37,6 +37,7 @@ class AreasBox : public ListBox {
 
  private:
   void ChangeRange(const ListItem* head, bool on);
+  config::Configuration& configuration_;
 };
 
 // Kinds of AskAreaNumber's prompt.

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bbsimport/bbs_codes.hpp"
+#include "config/configuration.hpp"
 #include "console/screen_kit.hpp"
 
 namespace vyr::editor {
@@ -235,6 +236,10 @@ constexpr bool KeysAscend() {
 static_assert(KeysAscend(), "the prompt table is searched by key");
 
 }  // namespace
+
+PromptConditions ConditionsOf(const config::Configuration& configuration) {
+  return {configuration.mainRecord.bbsType.Get(), configuration.listRecord.listingType.Get()};
+}
 
 std::span<const FieldPrompt> FixedFieldPrompts() {
   return kPrompts;

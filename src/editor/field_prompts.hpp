@@ -12,6 +12,9 @@
 namespace vyr::console {
 class ScreenKit;
 }
+namespace vyr::config {
+class Configuration;
+}
 
 namespace vyr::editor {
 
@@ -24,6 +27,9 @@ struct PromptConditions {
   std::int16_t bbsType = 0;
   std::int16_t listingType = 0;
 };
+// The conditions as the configuration stands: its BBS type and the listing
+// type of its current list record.
+PromptConditions ConditionsOf(const config::Configuration& configuration);
 
 struct FieldPrompt {
   std::int32_t key;

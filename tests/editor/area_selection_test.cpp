@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/configuration.hpp"
 #include "editor_test_support.hpp"
 
 namespace vyr::editor {
@@ -29,26 +30,18 @@ ListHead Areas(ListBox& box, int count, std::vector<int> unused = {}) {
   return head;
 }
 
-std::vector<int> SelectedAreas(const config::AreaSelection& selection) {
+std::vector<int> SelectedAreas(const config::Configuration& configuration) {
   std::vector<int> on;
   for (int n = 0; n < config::kSelectableAreas; ++n) {
-    if (IsAreaOn(selection, n)) on.push_back(n);
+    if (configuration.IsAreaSelected(n) != 0) on.push_back(n);
   }
   return on;
 }
 
-TEST(AreaSelectionTest, BitsOfTheSelectionSet) {
-  config::AreaSelection selection{};
-  FlipArea(selection, 17);
-  EXPECT_EQ(selection.words[1].Get(), 0x0002) << "area 17 is bit 1 of the second word";
-  FlipArea(selection, 8191);
-  EXPECT_EQ(selection.words[511].Get(), 0x8000);
-  FlipArea(selection, 8192);
-  FlipArea(selection, -1);
-  EXPECT_EQ(SelectedAreas(selection), (std::vector<int>{17, 8191}));
-  FlipArea(selection, 17);
-  EXPECT_EQ(SelectedAreas(selection), (std::vector<int>{8191}));
-}
+// A screen with a configuration whose area selection the boxes work on.
+struct AreaScreen : Screen {
+  config::Configuration configuration{console};
+};
 
 // Eight areas, the sixth unused: areas 2 and 4 selected, and the unused
 // area 6 too, which loses its bit when its line is shown. The marks stand in
@@ -136,12 +129,12 @@ const char* const kMarksBackground = R"(
 )";
 
 TEST(AreaSelectionTest, MarksOfTheSelectedAreas) {
-  Screen s;
-  AreasBox box(s.kit, s.selection);
+  AreaScreen s;
+  AreasBox box(s.kit, s.configuration);
   ListHead head = Areas(box, 8, {6});
-  FlipArea(s.selection, 2);
-  FlipArea(s.selection, 4);
-  FlipArea(s.selection, 6);
+  s.configuration.ToggleArea(2);
+  s.configuration.ToggleArea(4);
+  s.configuration.ToggleArea(6);
   s.Keys({Ext(scan::kDown), 13, 27});
   EXPECT_EQ(box.Run(head.get(), "File areas", 50), -1);
   ASSERT_EQ(s.backend.frames.size(), 3u);
@@ -152,12 +145,12 @@ TEST(AreaSelectionTest, MarksOfTheSelectedAreas) {
   EXPECT_EQ(console::DumpText(toggled.console), Picture(kMarksText));
   EXPECT_EQ(console::DumpForeground(toggled.console), Attributes(kMarksForeground));
   EXPECT_EQ(console::DumpBackground(toggled.console), Attributes(kMarksBackground));
-  EXPECT_EQ(SelectedAreas(s.selection), (std::vector<int>{4}));
+  EXPECT_EQ(SelectedAreas(s.configuration), (std::vector<int>{4}));
 }
 
 TEST(AreaSelectionTest, EnterTwiceLeavesTheAreaAsItWas) {
-  Screen s;
-  AreasBox box(s.kit, s.selection);
+  AreaScreen s;
+  AreasBox box(s.kit, s.configuration);
   ListHead head = Areas(box, 20);
   for (int i = 1; i < 12; ++i) s.Keys({Ext(scan::kDown)});
   s.Keys({13, ' ', 27});
@@ -165,7 +158,7 @@ TEST(AreaSelectionTest, EnterTwiceLeavesTheAreaAsItWas) {
   ASSERT_EQ(s.backend.frames.size(), 14u);
   EXPECT_EQ(FrameView(s.backend.frames[12]).console.CellAt(18, 18).character, 0xFE);
   EXPECT_EQ(FrameView(s.backend.frames[13]).console.CellAt(18, 18).character, ' ');
-  EXPECT_TRUE(SelectedAreas(s.selection).empty());
+  EXPECT_TRUE(SelectedAreas(s.configuration).empty());
 }
 
 // F4 and F5 ask for the start and the end area in two plain lists.
@@ -193,25 +186,25 @@ TEST(AreaSelectionTest, RangesOnAndOff) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Screen s;
-    AreasBox box(s.kit, s.selection);
+    AreaScreen s;
+    AreasBox box(s.kit, s.configuration);
     ListHead head = Areas(box, 10);
-    for (int area : c.before) FlipArea(s.selection, area);
+    for (int area : c.before) s.configuration.ToggleArea(area);
     s.Keys({Ext(c.functionKey)});
     for (int key : c.start) s.Keys({key});
     for (int key : c.end) s.Keys({key});
     s.Keys({27});
     box.Run(head.get(), "File areas", 50);
-    EXPECT_EQ(SelectedAreas(s.selection), c.after);
+    EXPECT_EQ(SelectedAreas(s.configuration), c.after);
     EXPECT_EQ(s.backend.PendingKeys(), 0u);
   }
 }
 
 TEST(AreaSelectionTest, TheRangeListsShowNoMarks) {
-  Screen s;
-  AreasBox box(s.kit, s.selection);
+  AreaScreen s;
+  AreasBox box(s.kit, s.configuration);
   ListHead head = Areas(box, 5);
-  FlipArea(s.selection, 1);
+  s.configuration.ToggleArea(1);
   s.Keys({Ext(scan::kF4), 27, 27, 27});
   box.Run(head.get(), "File areas", 50);
   ASSERT_EQ(s.backend.frames.size(), 4u);
