@@ -1,9 +1,363 @@
-// vyrutil: the commands over the editor library.
+// vyrutil: the commands over the editor widgets. They load the
+// configuration the library finds ("VYR", else the current directory) and
+// check everything they need before they take the terminal; off a terminal
+// they refuse. What they change is saved through the library's own record
+// operations, and only when the user confirms with Enter.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "commands.hpp"
+#include "config/configuration.hpp"
+#include "console/console_services.hpp"
+#include "console/headless_backend.hpp"
+#include "console/screen_kit.hpp"
+#include "console/string_tools.hpp"
+#include "editor/area_selection.hpp"
+#include "editor/choice_pickers.hpp"
+#include "editor/field_prompts.hpp"
+#include "editor/help_viewer.hpp"
+#include "editor/list_box.hpp"
+#include "platform/filesystem.hpp"
+#include "terminal/terminal_backend.hpp"
 
 namespace vyr::vyrutil {
+namespace {
 
-void AddEditorCommands(CLI::App& /*app*/, CommandContext& /*context*/) {}
+using config::ConfigFile;
+using config::Configuration;
+
+// The configuration, loaded on a console of its own: its messages for a
+// configuration of another layout go to standard output before any screen
+// is drawn.
+struct LoadedConfiguration {
+  console::HeadlessBackend backend;
+  console::ConsoleServices console{backend};
+  Configuration configuration{console};
+};
+
+std::string MainFilePath() {
+  return Configuration::ConfigDirectory() + "CONFIG.VYR";
+}
+
+bool Load(LoadedConfiguration& loaded) {
+  const std::string path = MainFilePath();
+  if (!platform::Exists(path)) {
+    std::cerr << "vyrutil: no configuration: '" << path
+              << "' does not exist (run 'vyrutil create')\n";
+    return false;
+  }
+  if (!loaded.configuration.OpenConfigFile(ConfigFile::MainFile)) {
+    std::cerr << "vyrutil: cannot open '" << path << "' for reading and writing\n";
+    return false;
+  }
+  return loaded.configuration.LoadConfiguration();
+}
+
+bool OnTerminal(const char* command) {
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
+  std::cerr << "vyrutil: '" << command
+            << "' shows its box on the terminal and reads keys from it; standard input and "
+               "output must be a terminal\n";
+  return false;
+}
+
+// The terminal with a console and a screen kit on it, for as long as a
+// command shows its box; given back on destruction (and by the backend on
+// any signal that ends the program).
+class TerminalScreen {
+ public:
+  static std::unique_ptr<TerminalScreen> Open() {
+    std::string error;
+    auto terminal = terminal::TerminalBackend::Open({}, &error);
+    if (!terminal) {
+      std::cerr << "vyrutil: cannot use the terminal: " << error << "\n";
+      return nullptr;
+    }
+    return std::unique_ptr<TerminalScreen>(new TerminalScreen(std::move(terminal)));
+  }
+  ~TerminalScreen() {
+    console.SetCursorShape(static_cast<int>(console::CursorShape::Normal));
+    terminal_->Shutdown();
+  }
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  // The title screen the boxes stand on: shaded rows, the title on row 1,
+  // lines on rows 2 and 24, row 25 blank for the messages.
+  void DrawTitleScreen() {
+    console.SetCursorShape(static_cast<int>(console::CursorShape::Hidden));
+    kit.SetColours(console::kBlack, console::kLightGrey);
+    for (int row = 1; row <= 24; ++row) {
+      console.MoveCursor(1, row);
+      console.PrintText(std::string(80, '\xB1'));
+    }
+    std::string title = "VYR 3.15 - Configuration";
+    console::StringTools::Centre78(title);
+    console.MoveCursor(1, 1);
+    kit.SetColours(console::kBlack, console::kCyan);
+    console.PrintText(" " + title + " ");
+    console.MoveCursor(1, 2);
+    kit.SetColours(console::kBlack, console::kBlue);
+    console.PrintText(std::string(80, '\xCD'));
+    console.MoveCursor(1, 24);
+    console.PrintText(std::string(80, '\xC4'));
+    kit.SetColours(console::kBlack, console::kLightGrey);
+  }
+
+ private:
+  explicit TerminalScreen(std::unique_ptr<terminal::TerminalBackend> terminal)
+      : terminal_(std::move(terminal)), console(*terminal_), kit(console) {}
+
+  std::unique_ptr<terminal::TerminalBackend> terminal_;
+
+ public:
+  console::ConsoleServices console;
+  console::ScreenKit kit;
+};
+
+// ---------------------------------------------------------------------------
+// pick FIELD
+
+// A coded field of the main record with its picker and the screen line
+// whose prompt explains it.
+struct PickableField {
+  platform::S16 config::ConfigRecord::*field;
+  // Empty: a yes/no field, chosen with the On/Off picker.
+  std::function<void(console::ScreenKit&, std::int16_t&)> pick;
+  int screen;
+  int line;
+};
+
+const std::map<std::string, PickableField>& PickableFields() {
+  using R = config::ConfigRecord;
+  static const std::map<std::string, PickableField> fields = {
+      {"bbsType", {&R::bbsType, editor::PickBbsType, 200, 7}},
+      {"mailer", {&R::mailer, editor::PickMailer, 200, 8}},
+      {"dateFormat", {&R::dateFormat, editor::PickDateFormat, 200, 5}},
+      {"logLevel", {&R::logLevel, editor::PickLogLevel, 200, 15}},
+      {"outdatedAction", {&R::outdatedAction, editor::PickOutdatedAction, 200, 16}},
+      {"aliasSystem", {&R::aliasSystem, nullptr, 200, 9}},
+      {"postLog", {&R::postLog, nullptr, 200, 10}},
+      {"postErrors", {&R::postErrors, nullptr, 200, 11}},
+      {"textFileSwitching", {&R::textFileSwitching, nullptr, 200, 13}},
+      {"cleanUserLocations", {&R::cleanUserLocations, nullptr, 200, 14}},
+      {"semicolonAsExtended", {&R::semicolonAsExtended, nullptr, 550, 4}},
+      {"multiLineDescriptions", {&R::multiLineDescriptions, nullptr, 550, 11}},
+      {"deleteBadArchives", {&R::deleteBadArchives, nullptr, 550, 13}},
+      {"replaceUploader", {&R::replaceUploader, nullptr, 550, 14}},
+      {"skipNestedArchives", {&R::skipNestedArchives, nullptr, 550, 15}},
+      {"createFileLists", {&R::createFileLists, nullptr, 550, 16}},
+      {"shortenNames", {&R::shortenNames, nullptr, 550, 17}},
+  };
+  return fields;
+}
+
+std::string FieldNames() {
+  std::string names;
+  for (const auto& [name, field] : PickableFields()) names += (names.empty() ? "" : ", ") + name;
+  return names;
+}
+
+int Pick(const std::string& name) {
+  const auto found = PickableFields().find(name);
+  if (found == PickableFields().end()) {
+    std::cerr << "vyrutil: '" << name
+              << "' is not a field with a picker; the fields: " << FieldNames() << "\n";
+    return 2;
+  }
+  const PickableField& field = found->second;
+  LoadedConfiguration loaded;
+  if (!Load(loaded)) return 1;
+  if (!OnTerminal("pick")) return 1;
+
+  // Nothing chosen while the field keeps a value no picker stores.
+  constexpr std::int16_t kNone = std::numeric_limits<std::int16_t>::min();
+  std::int16_t chosen = kNone;
+  {
+    auto screen = TerminalScreen::Open();
+    if (!screen) return 1;
+    screen->DrawTitleScreen();
+    editor::ShowFieldPrompt(screen->kit, field.line, field.screen,
+                            editor::ConditionsOf(loaded.configuration));
+    if (field.pick) {
+      field.pick(screen->kit, chosen);
+    } else {
+      const int value = editor::PickOnOff(screen->kit);
+      if (value != editor::kPickOnOffNone) chosen = static_cast<std::int16_t>(value);
+    }
+  }
+  if (chosen == kNone) {
+    std::cerr << "vyrutil: nothing was changed\n";
+    return 0;
+  }
+  loaded.configuration.mainRecord.*field.field = chosen;
+  if (!loaded.configuration.SaveConfiguration()) {
+    std::cerr << "vyrutil: could not write '" << loaded.configuration.filePath << "'\n";
+    return 1;
+  }
+  std::cout << name << " = " << chosen << "\n";
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// select files|messages --list N | --bulletin N
+
+// One item per area number from 1 to the highest one in use, named by the
+// live area records of the file; numbers without an area are unused.
+editor::ListHead AreaList(editor::ListBox& box, Configuration& configuration, bool files) {
+  const ConfigFile code = files ? ConfigFile::FileAreasFile : ConfigFile::MsgAreasFile;
+  std::map<int, std::string> names;
+  const std::int32_t count = configuration.RecordCount(code);
+  for (int record = 1; record <= count; ++record) {
+    if (!configuration.ReadRecord(code, record)) break;
+    const bool deleted = files ? configuration.fileAreaRecord.deleted.Get() != 0
+                               : configuration.msgAreaRecord.deleted.Get() != 0;
+    const int number = files ? configuration.fileAreaRecord.bbsAreaNumber.Get()
+                             : configuration.msgAreaRecord.board.Get();
+    if (deleted || number < 1 || number >= config::kSelectableAreas) continue;
+    const std::string name =
+        files ? configuration.fileAreaRecord.name.Get() : configuration.msgAreaRecord.name.Get();
+    names.emplace(number, name);
+  }
+  editor::ListHead head = box.ClearList();
+  const int highest = names.empty() ? 0 : names.rbegin()->first;
+  for (int number = 1; number <= highest; ++number) {
+    const auto name = names.find(number);
+    box.AddItem(editor::ListItem(name == names.end() ? "" : name->second,
+                                 static_cast<std::int16_t>(number)),
+                head);
+  }
+  return head;
+}
+
+int Select(const std::string& kind, std::optional<int> list, std::optional<int> bulletin) {
+  const bool files = kind == "files";
+  const ConfigFile code = list ? ConfigFile::ListsFile : ConfigFile::BulletinsFile;
+  const int number = list ? *list : *bulletin;
+  const char* what = list ? "listing" : "bulletin";
+  LoadedConfiguration loaded;
+  if (!Load(loaded)) return 1;
+  Configuration& configuration = loaded.configuration;
+  const ConfigFile areas = files ? ConfigFile::FileAreasFile : ConfigFile::MsgAreasFile;
+  if (!configuration.OpenConfigFile(code) || !configuration.OpenConfigFile(areas)) {
+    std::cerr << "vyrutil: cannot open the record files of '" << configuration.filePath << "'\n";
+    return 1;
+  }
+  const std::int32_t records = configuration.RecordCount(code);
+  if (number < 1 || number > records) {
+    std::cerr << "vyrutil: there is no " << what << " " << number << "; the " << what
+              << " records are 1 to " << records << "\n";
+    return 1;
+  }
+  if (!OnTerminal("select")) return 1;
+
+  bool save = false;
+  {
+    auto screen = TerminalScreen::Open();
+    if (!screen) return 1;
+    editor::AreasBox box(screen->kit, configuration);
+    editor::ListHead head = AreaList(box, configuration, files);
+    // The areas are read first: the record's selection is read last, into
+    // the one selection set the box works on.
+    if (!configuration.ReadRecord(code, number)) {
+      screen.reset();
+      std::cerr << "vyrutil: cannot read " << what << " " << number << "\n";
+      return 1;
+    }
+    screen->DrawTitleScreen();
+    box.Run(head.get(), files ? "File areas" : "Message areas", 50);
+    box.FreeList(head);
+    save = screen->kit.Confirm(console::ConfirmKind::SaveChanges) == 1;
+  }
+  if (!save) {
+    std::cerr << "vyrutil: nothing was changed\n";
+    return 0;
+  }
+  if (!configuration.WriteRecord(code, number)) {
+    std::cerr << "vyrutil: could not write " << what << " " << number << "\n";
+    return 1;
+  }
+  std::string selected;
+  for (int area = 1; area < config::kSelectableAreas; ++area) {
+    if (configuration.IsAreaSelected(area) != 0) {
+      selected += (selected.empty() ? "" : " ") + std::to_string(area);
+    }
+  }
+  std::cout << what << " " << number << " " << kind << ": " << selected << "\n";
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// help [TOPIC]
+
+int Help(int topic) {
+  if (!editor::HasHelpTopic(topic)) {
+    std::cerr << "vyrutil: there is no help topic " << topic
+              << "; the topics: -1, 0-8, 11-14, 21-24, 31, 32\n";
+    return 1;
+  }
+  LoadedConfiguration loaded;
+  if (!Load(loaded)) return 1;
+  const std::string directory = loaded.configuration.mainRecord.configDirectory.Get();
+  for (std::string_view name : {editor::kHelpIndexName, editor::kManualName}) {
+    const std::string path = directory + std::string(name);
+    if (!platform::Exists(path)) {
+      std::cerr << "vyrutil: no help: '" << path << "' does not exist\n";
+      return 1;
+    }
+  }
+  if (!OnTerminal("help")) return 1;
+  auto screen = TerminalScreen::Open();
+  if (!screen) return 1;
+  screen->DrawTitleScreen();
+  editor::OnlineBox box(screen->kit, loaded.configuration.areaSelection);
+  editor::ShowHelp(screen->kit, box, directory, topic);
+  return 0;
+}
+
+}  // namespace
+
+void AddEditorCommands(CLI::App& app, CommandContext& context) {
+  auto* pick = app.add_subcommand(
+      "pick", "Choose the value of a coded field of the main record with its picker (terminal)");
+  auto* field = pick->add_option("FIELD")->description("The field: " + FieldNames())->required();
+  pick->callback([&context, field] { context.exitCode = Pick(field->as<std::string>()); });
+
+  auto* select = app.add_subcommand(
+      "select", "Mark the file or message areas of a listing or a bulletin (terminal)");
+  auto* kind = select->add_option("KIND", "files or messages")
+                   ->required()
+                   ->check(CLI::IsMember({"files", "messages"}));
+  auto* list = select->add_option("--list", "The listing record, from 1");
+  auto* bulletin = select->add_option("--bulletin", "The bulletin record, from 1");
+  list->excludes(bulletin);
+  select->callback([&context, kind, list, bulletin] {
+    if (list->count() + bulletin->count() != 1) {
+      std::cerr << "vyrutil: select needs one of --list N and --bulletin N\n";
+      context.exitCode = 2;
+      return;
+    }
+    const auto number = [](CLI::Option* option) -> std::optional<int> {
+      if (option->count() == 0) return std::nullopt;
+      return option->as<int>();
+    };
+    context.exitCode = Select(kind->as<std::string>(), number(list), number(bulletin));
+  });
+
+  auto* help = app.add_subcommand("help", "Show a section of the on-line help (terminal)");
+  auto* topic = help->add_option("TOPIC", "The editor's topic number (-1: no help available)")
+                    ->default_val(0);
+  help->callback([&context, topic] { context.exitCode = Help(topic->as<int>()); });
+}
 
 }  // namespace vyr::vyrutil
