@@ -1,9 +1,65 @@
 // vyrutil: the commands over the dates library.
 
+#include <iostream>
+#include <memory>
+#include <string>
+
 #include "commands.hpp"
+#include "dates/calendar.hpp"
 
 namespace vyr::vyrutil {
+namespace {
 
-void AddDatesCommands(CLI::App& /*app*/, CommandContext& /*context*/) {}
+struct DateArguments {
+  int order = dates::kMonthDayYear;
+  std::string separator = "-";
+};
+
+// Every date text of the Calendar for today, one per line after the name
+// of its operation.
+int RunDate(const DateArguments& args) {
+  dates::Calendar calendar;
+  calendar.separator = args.separator[0];
+  const int year = calendar.CurrentYear();
+  const int yy = (year - 1900) > 99 ? year - 2000 : year - 1900;
+  std::cout << "TodayText " << calendar.TodayText(args.order) << "\n"
+            << "TodayDigits " << calendar.TodayDigits(args.order) << "\n"
+            << "TimeText " << calendar.TimeText() << "\n"
+            << "Timestamp " << calendar.Timestamp() << "\n"
+            << "ShortDateText "
+            << dates::Calendar::ShortDateText(calendar.CurrentDay(), calendar.CurrentMonth(), yy)
+            << "\n"
+            << "MonthName " << calendar.MonthName() << "\n"
+            << "WeekdayName " << calendar.WeekdayName() << "\n"
+            << "DayOfYear " << calendar.DayOfYear() << "\n"
+            << "CurrentYear " << year << "\n"
+            << "CurrentMonth " << calendar.CurrentMonth() << "\n"
+            << "CurrentDay " << calendar.CurrentDay() << "\n"
+            << "Today " << calendar.Today() << "\n"
+            << "PackDate "
+            << dates::Calendar::PackDate(year, calendar.CurrentMonth(), calendar.CurrentDay())
+            << "\n";
+  return 0;
+}
+
+}  // namespace
+
+void AddDatesCommands(CLI::App& app, CommandContext& context) {
+  auto args = std::make_shared<DateArguments>();
+  CLI::App* command =
+      app.add_subcommand("date", "Today's date in every date text, one per line with its name");
+  command
+      ->add_option("--order", args->order,
+                   "Date order: 0 MM-DD-YY, 1 MM-YY-DD, 2 DD-MM-YY, 3 DD-YY-MM, 4 YY-MM-DD, "
+                   "5 YY-DD-MM, -1 as 0")
+      ->check(CLI::Range(-1, 5));
+  command->add_option("--separator", args->separator, "The character between the parts")
+      ->check(
+          [](const std::string& text) {
+            return text.size() == 1 ? std::string() : std::string("must be one character");
+          },
+          "CHARACTER");
+  command->callback([args, &context] { context.exitCode = RunDate(*args); });
+}
 
 }  // namespace vyr::vyrutil

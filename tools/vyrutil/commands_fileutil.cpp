@@ -1,9 +1,269 @@
-// vyrutil: the commands over the fileutil library.
+// vyrutil: the commands over the fileutil library: check values, archive
+// tests, tracking records and file time stamps. Paths are in the product's
+// form (drive letters through VYR_DRIVES; without it C: is the root).
+
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "commands.hpp"
+#include "console/string_tools.hpp"
+#include "fileutil/toolbox.hpp"
+#include "platform/file.hpp"
+#include "platform/system.hpp"
 
 namespace vyr::vyrutil {
+namespace {
 
-void AddFileutilCommands(CLI::App& /*app*/, CommandContext& /*context*/) {}
+using fileutil::Toolbox;
+
+std::string Hex(std::uint32_t value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
+}
+
+void CannotOpen(const std::string& path, const platform::Error& error) {
+  std::cerr << "vyrutil: cannot open '" << path << "': " << error.text << "\n";
+}
+
+// --- crc -------------------------------------------------------------------
+
+struct CrcArguments {
+  std::string kind = "Crc32OfText";
+  std::vector<std::string> texts;
+  std::string file;
+  std::int64_t offset = 0;
+};
+
+const std::map<std::string, std::uint32_t (*)(std::string_view)>& TextCrcs() {
+  static const std::map<std::string, std::uint32_t (*)(std::string_view)> kinds = {
+      {"Crc32OfText", &Toolbox::Crc32OfText},
+      {"Crc32OfName", &Toolbox::Crc32OfName},
+      {"RawCrcOfUpperName", &Toolbox::RawCrcOfUpperName},
+      {"RawCrcOfLowerName", &Toolbox::RawCrcOfLowerName},
+      {"RawCrcOfBlock",
+       [](std::string_view text) {
+         return Toolbox::RawCrcOfBlock(
+             {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+       }},
+  };
+  return kinds;
+}
+
+int RunCrc(const CrcArguments& args) {
+  if (!args.file.empty()) {
+    platform::Result<platform::File> file =
+        platform::File::Open(args.file, "rb", platform::Share::DenyNone);
+    if (!file) {
+      CannotOpen(args.file, file.error());
+      return 1;
+    }
+    std::cout << Hex(Toolbox::RawCrcOfStream(&*file, args.offset), 8) << "\n";
+    return 0;
+  }
+  if (args.texts.empty()) {
+    std::cerr << "vyrutil crc: give one or more texts, or --file PATH\n";
+    return 2;
+  }
+  const auto crc = TextCrcs().at(args.kind);
+  for (const std::string& text : args.texts) std::cout << Hex(crc(text), 8) << "\n";
+  return 0;
+}
+
+void AddCrc(CLI::App& app, CommandContext& context) {
+  auto args = std::make_shared<CrcArguments>();
+  CLI::App* command = app.add_subcommand(
+      "crc", "Check values: one line of eight hexadecimal digits per text, or of a file");
+  std::vector<std::string> kinds;
+  for (const auto& [name, function] : TextCrcs()) kinds.push_back(name);
+  command->add_option("--kind", args->kind, "The check value of the texts (default Crc32OfText)")
+      ->check(CLI::IsMember(kinds));
+  CLI::Option* texts = command->add_option("TEXT", args->texts, "Texts, their bytes as given");
+  CLI::Option* file = command->add_option(
+      "--file", args->file, "RawCrcOfStream of a file: the register after its bytes, not inverted");
+  command->add_option("--offset", args->offset, "Where in the file to start (with --file)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(file);
+  file->excludes(texts);
+  command->callback([args, &context] { context.exitCode = RunCrc(*args); });
+}
+
+// --- archive -----------------------------------------------------------------
+
+struct ArchiveArguments {
+  std::vector<std::string> paths;
+  bool json = false;
+};
+
+const char* YesNo(bool value) {
+  return value ? "yes" : "no";
+}
+
+int RunArchive(const ArchiveArguments& args) {
+  nlohmann::ordered_json results = nlohmann::ordered_json::array();
+  int exitCode = 0;
+  for (const std::string& path : args.paths) {
+    const fileutil::ArchiveType type = Toolbox::ArchiveTypeOfName(path);
+    // The tests answer false for a file they cannot open; the reason is
+    // found out here so that the line can say it.
+    const platform::Result<platform::File> probe =
+        platform::File::Open(path, "rb", platform::Share::DenyWrite);
+    const bool opened = probe.ok();
+    const bool secured = Toolbox::IsSecuredArchive(path);
+    const bool multiVolume = Toolbox::IsMultiVolume(path);
+    const bool selfExtracting = Toolbox::IsSelfExtracting(path);
+    if (!opened) exitCode = 1;
+    if (args.json) {
+      results.push_back({{"path", path},
+                         {"type", static_cast<int>(type)},
+                         {"secured", secured},
+                         {"multiVolume", multiVolume},
+                         {"selfExtracting", selfExtracting},
+                         {"opened", opened}});
+      continue;
+    }
+    std::cout << path << ": type " << fileutil::ArchiveTypeName(type) << ", secured "
+              << YesNo(secured) << ", multi-volume " << YesNo(multiVolume) << ", self-extracting "
+              << YesNo(selfExtracting);
+    if (!opened) std::cout << " (could not be opened: " << probe.error().text << ")";
+    std::cout << "\n";
+  }
+  if (args.json) std::cout << results.dump(2) << "\n";
+  return exitCode;
+}
+
+void AddArchive(CLI::App& app, CommandContext& context) {
+  auto args = std::make_shared<ArchiveArguments>();
+  CLI::App* command = app.add_subcommand(
+      "archive",
+      "Archive type by name and the content tests: authenticity stamp, volume, self-extracting");
+  command->add_option("PATH", args->paths, "Archive or program files")->required();
+  command->add_flag("--json", args->json,
+                    "One JSON array of {path, type, secured, multiVolume, selfExtracting, opened}");
+  command->callback([args, &context] { context.exitCode = RunArchive(*args); });
+}
+
+// --- track -------------------------------------------------------------------
+
+struct TrackArguments {
+  std::vector<std::string> names;
+  std::uint16_t set = 0;
+  const CLI::Option* setOption = nullptr;
+  std::string directory;
+};
+
+// The configuration directory: --dir, else "VYR", else the current directory.
+std::string TrackingDirectory(const TrackArguments& args) {
+  std::string directory = args.directory;
+  if (directory.empty()) directory = platform::GetEnvironment("VYR").value_or("");
+  if (!directory.empty()) console::StringTools::AddBackslash(directory);
+  return directory;
+}
+
+int RunTrack(const TrackArguments& args) {
+  const std::string directory = TrackingDirectory(args);
+  for (const std::string& name : args.names) {
+    fileutil::TrackingRecord record = Toolbox::FindTracking(directory, name);
+    if (record.number.Get() == 0) {
+      std::cerr << "vyrutil: cannot open or create '" << directory << fileutil::kTrackingFileName
+                << "' to look up '" << name << "'\n";
+      return 1;
+    }
+    if (args.setOption->count() > 0) {
+      record.doneFlags = static_cast<std::uint16_t>(record.doneFlags.Get() | args.set);
+      Toolbox::UpdateTracking(directory, record);
+    }
+    std::cout << record.number.Get() << " 0x" << Hex(record.doneFlags.Get(), 4) << " " << name
+              << "\n";
+  }
+  return 0;
+}
+
+void AddTrack(CLI::App& app, CommandContext& context) {
+  auto args = std::make_shared<TrackArguments>();
+  CLI::App* command = app.add_subcommand(
+      "track", "Looks names up in TRACKING.VYR (adding new ones): prints number, done-flags, name");
+  command->add_option("NAME", args->names, "File names, compared without regard to case")
+      ->required();
+  args->setOption = command->add_option(
+      "--set", args->set,
+      "Done-flags to add and write back: 1 scanned, 2 description imported, 4 exported, "
+      "8 comment, 16 converted (0x.. for hexadecimal)");
+  command->add_option("--dir", args->directory,
+                      "Directory of TRACKING.VYR (default: VYR, else the current directory)");
+  command->callback([args, &context] { context.exitCode = RunTrack(*args); });
+}
+
+// --- stamp -------------------------------------------------------------------
+
+struct StampArguments {
+  std::uint32_t seconds = 0;
+  const CLI::Option* secondsOption = nullptr;
+  std::string file;
+};
+
+int RunStamp(const StampArguments& args) {
+  std::uint32_t packed = 0;
+  if (!args.file.empty()) {
+    const platform::Result<platform::File> file =
+        platform::File::Open(args.file, "rb", platform::Share::DenyNone);
+    if (!file) {
+      CannotOpen(args.file, file.error());
+      return 1;
+    }
+    const platform::Result<platform::PackedDateTime> stamp = file->GetTimeStamp();
+    if (!stamp) {
+      std::cerr << "vyrutil: cannot read the time stamp of '" << args.file
+                << "': " << stamp.error().text << "\n";
+      return 1;
+    }
+    packed = static_cast<std::uint32_t>(stamp->date) << 16 | stamp->time;
+  } else if (args.secondsOption->count() > 0) {
+    packed = Toolbox::SecondsToFileTime(args.seconds);
+  } else {
+    std::cerr << "vyrutil stamp: give SECONDS or --file PATH\n";
+    return 2;
+  }
+  const std::uint32_t date = packed >> 16;
+  const std::uint32_t time = packed & 0xFFFF;
+  char fields[64];
+  std::snprintf(fields, sizeof fields, "%04u-%02u-%02u %02u:%02u:%02u", 1980 + (date >> 9),
+                (date >> 5) & 0x0F, date & 0x1F, time >> 11, (time >> 5) & 0x3F, 2 * (time & 0x1F));
+  std::cout << "Packed 0x" << Hex(packed, 8) << " (date 0x" << Hex(date, 4) << ", time 0x"
+            << Hex(time, 4) << ")\n"
+            << "DateTime " << fields << "\n"
+            << "FileDayNumber " << Toolbox::FileDayNumber(packed) << "\n"
+            << "FileTimeSeconds " << Toolbox::FileTimeSeconds(packed) << "\n";
+  return 0;
+}
+
+void AddStamp(CLI::App& app, CommandContext& context) {
+  auto args = std::make_shared<StampArguments>();
+  CLI::App* command = app.add_subcommand(
+      "stamp",
+      "Packed file date and time of a second count (or of a file), with its day and second "
+      "counts");
+  CLI::Option* seconds = command->add_option(
+      "SECONDS", args->seconds, "Seconds since 1 January 1970 as the file day numbers count them");
+  args->secondsOption = seconds;
+  command->add_option("--file", args->file, "A file whose last-write stamp to show")
+      ->excludes(seconds);
+  command->callback([args, &context] { context.exitCode = RunStamp(*args); });
+}
+
+}  // namespace
+
+void AddFileutilCommands(CLI::App& app, CommandContext& context) {
+  AddCrc(app, context);
+  AddArchive(app, context);
+  AddTrack(app, context);
+  AddStamp(app, context);
+}
 
 }  // namespace vyr::vyrutil
