@@ -273,11 +273,12 @@ class InstallerProgramFile(unittest.TestCase):
                          "debugging build: programs keep their symbols")
     def test_shipped_programs_are_stripped(self):
         # What users run carries no symbol table (section type 2, SHT_SYMTAB):
-        # the installer program, the payload's copies of it and of vyrpack,
+        # the installer program, the payload's copies of it, of vyrpack and vyrutil,
         # and the tools themselves.
         payload = os.environ["VYR_PAYLOAD_DIR"]
         programs = [PROGRAM, VYRPACK, os.path.join(BIN_DIR, "vyrutil"),
-                    os.path.join(payload, "VYRINST"), os.path.join(payload, "VYRPACK")]
+                    os.path.join(payload, "VYRINST"), os.path.join(payload, "VYRPACK"),
+                    os.path.join(payload, "VYRUTIL")]
         for program in programs:
             with open(program, "rb") as f:
                 data = f.read()

@@ -7,7 +7,7 @@
 # run again: it replaces only the files it made itself.
 
 product='VYR 3.15'
-programs='VYRINST VYRPACK'
+programs='VYRINST VYRPACK VYRUTIL'
 
 unset CDPATH
 nl='

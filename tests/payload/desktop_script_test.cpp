@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 const fs::path kPayloadDir = VYR_PAYLOAD_DIR;
 const std::string kInstallDirName = R"(inst dir $x "q" 'a' b\s %p `t`)";
-const std::vector<std::string> kPrograms = {"VYRINST", "VYRPACK"};
+const std::vector<std::string> kPrograms = {"VYRINST", "VYRPACK", "VYRUTIL"};
 
 // Everything below a directory: type, permission bits, contents or link target.
 using Snapshot = std::map<std::string, std::string>;

@@ -1,5 +1,5 @@
 // The files of the sample payload as the build lists and makes them: the
-// 22 entries of the shipped installer, the list of them in README.TXT, and
+// 23 entries of the shipped installer, the list of them in README.TXT, and
 // the form of the texts that are installed byte for byte.
 
 #include <gtest/gtest.h>
@@ -24,10 +24,10 @@ const std::vector<std::string> kShippedEntries = {
     "ADD.CTL",     "AREAHDR.ZIP", "DESC.SDI",    "FILE_ID.DIZ",  "INSTALL2.CMD", "LICENSE.TXT",
     "LOCKED.CTL",  "LSTFOOT.TXT", "LSTHEAD.TXT", "MESSAGES.ZIP", "NOADOPT.CTL",  "README.TXT",
     "TRASH.CTL",   "VYR.DOC",     "VYR.ICO",     "VYRCFG.ICO",   "VYRDOC.IDX",   "VYRINST",
-    "VYRINST.ICO", "VYRPACK",     "VYRPACK.DOC", "WHATSNEW.TXT"};
+    "VYRINST.ICO", "VYRPACK",     "VYRPACK.DOC", "VYRUTIL",      "WHATSNEW.TXT"};
 
-// The two programs come from the packing rule, not from the payload folder.
-const std::vector<std::string> kPrograms = {"VYRINST", "VYRPACK"};
+// The three programs come from the packing rule, not from the payload folder.
+const std::vector<std::string> kPrograms = {"VYRINST", "VYRPACK", "VYRUTIL"};
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
