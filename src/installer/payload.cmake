@@ -10,4 +10,5 @@ vyr_library(vyr_payload
 # and the desktop-folder step, on the console services.
 vyr_library(vyr_installer
   SOURCES extract_payload.cpp installer_flow.cpp desktop_folder.cpp
-  DEPENDS vyr_payload vyr_console vyr_platform vyr_fileutil vyr_config vyr_dates vyr_editor)
+  DEPENDS vyr_payload vyr_console vyr_platform vyr_fileutil vyr_config vyr_dates vyr_editor
+          vyr_bbsimport)

@@ -5,6 +5,7 @@
 // BBS description, status screen, screen snapshot (Utility2), screen kit,
 // configuration, toolbox, calendar.
 
+#include "bbsimport/bbs_info.hpp"
 #include "config/configuration.hpp"
 #include "console/console_services.hpp"
 #include "console/screen_kit.hpp"
@@ -25,6 +26,8 @@ struct ProgramGlobals {
   ProgramGlobals& operator=(const ProgramGlobals&) = delete;
 
   // Member order is construction order.
+  // The program's BBS description; each import makes one of its own.
+  bbsimport::BBSInfo bbsInfo;
   editor::StatusScreen statusScreen;
   console::Utility2 utility;
   console::ScreenKit screenKit;
