@@ -6,6 +6,7 @@
 #include "bbsimport/maximus_control_files.hpp"
 #include "bbsimport/package_formats.hpp"
 #include "console/string_tools.hpp"
+#include "platform/ascii.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/result.hpp"
 
@@ -303,7 +304,7 @@ void BBSInfo::CleanUp(config::FileAreaRecord& area) const {
 
   std::string directory = area.downloadDirectory.Get();
   StringTools::StripBackslash(directory);
-  directory = UpperCased(directory);
+  directory = platform::AsciiUpper(directory);
   if (!HasDrive(directory) && !platform::Exists(directory)) {
     RemoveLeadingBackslash(directory);
     directory = InBbsDirectory(directory);
@@ -324,7 +325,7 @@ void BBSInfo::CleanUp(config::MsgAreaRecord& area) const {
   if (area.board.Get() <= 0) area.board = static_cast<std::int16_t>(msgAreaCounter_);
 
   const auto base = static_cast<MsgBaseType>(area.baseType.Get());
-  std::string path = UpperCased(area.path.Get());
+  std::string path = platform::AsciiUpper(area.path.Get());
   StringTools::StripBackslash(path);
   std::string_view suffix;
   if (base == MsgBaseType::Squish) suffix = ".SQD";

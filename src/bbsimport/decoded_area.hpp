@@ -52,10 +52,4 @@ inline std::string AtMost(std::string text, std::size_t limit) {
   return text;
 }
 
-// The text with a-z made A-Z; other bytes (code page 437 letters included)
-// stay, as the packages compare them.
-inline std::string UpperCased(std::string_view text) {
-  return platform::AsciiUpper(text);
-}
-
 }  // namespace vyr::bbsimport

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/string_tools.hpp"
+#include "platform/ascii.hpp"
 #include "platform/path.hpp"
 
 namespace vyr::bbsimport {
@@ -13,13 +14,9 @@ namespace {
 using console::StringTools;
 using platform::Result;
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && UpperCased(a) == UpperCased(b);
-}
-
 std::optional<int> LevelOfName(std::string_view name) {
   for (const PrivilegeName& entry : kPrivilegeNames) {
-    if (EqualIgnoringCase(name, entry.name)) return entry.level;
+    if (platform::EqualIgnoringAsciiCase(name, entry.name)) return entry.level;
   }
   return std::nullopt;
 }
@@ -79,7 +76,7 @@ void Expand(Expansion& expansion, std::string_view fileName, int depth) {
   expansion.chain.push_back(identity);
 
   while (std::optional<std::string> line = input->ReadLine(kFlattenLineLength)) {
-    const std::string upper = UpperCased(*line);
+    const std::string upper = platform::AsciiUpper(*line);
     const auto word = upper.find("INCLUDE");
     if (word == std::string::npos) {
       if (Result<void> written = expansion.output.WriteText(*line);
@@ -108,7 +105,7 @@ struct KeywordLine {
 std::optional<KeywordLine> SplitKeywordLine(std::string line) {
   CutAtLineEnd(line);
   StringTools::TrimLeft(line);
-  const std::string upper = UpperCased(line);
+  const std::string upper = platform::AsciiUpper(line);
   auto separator = upper.find('\t');
   if (separator == std::string::npos) separator = upper.find(' ');
   if (separator == std::string::npos) return std::nullopt;
@@ -127,7 +124,7 @@ bool Contains(std::string_view text, std::string_view word) {
 // Reads up to the line that opens a block; false when the file ends first.
 bool FindBlockStart(platform::File& file, std::size_t lineLength, std::string_view opening) {
   while (std::optional<std::string> line = file.ReadLine(lineLength)) {
-    if (Contains(UpperCased(*line), opening)) return true;
+    if (Contains(platform::AsciiUpper(*line), opening)) return true;
   }
   return false;
 }
@@ -137,7 +134,7 @@ template <typename Handler>
 void ReadBlockLines(platform::File& file, std::size_t lineLength, std::string_view closing,
                     Handler handle) {
   while (std::optional<std::string> line = file.ReadLine(lineLength)) {
-    if (Contains(UpperCased(*line), closing)) return;
+    if (Contains(platform::AsciiUpper(*line), closing)) return;
     if (std::optional<KeywordLine> keywordLine = SplitKeywordLine(*line)) handle(*keywordLine);
   }
 }
@@ -175,7 +172,7 @@ std::optional<DecodedFileArea> ReadMaximusFileArea(platform::File& controlFile) 
   area.baseType = FileBaseType::FilesBbs;
   ReadBlockLines(controlFile, kFileAreaLineLength, "END FILEAREA", [&](const KeywordLine& line) {
     if (Contains(line.keyword, "TYPE")) {
-      if (Contains(UpperCased(line.value), "CD")) area.cdRom = true;
+      if (Contains(platform::AsciiUpper(line.value), "CD")) area.cdRom = true;
     } else if (Contains(line.keyword, "ACS")) {
       if (std::optional<int> level = PrivilegeLevel(line.value)) {
         area.securityLevel = static_cast<std::uint32_t>(*level);
@@ -196,7 +193,7 @@ std::optional<DecodedMsgArea> ReadMaximusMsgArea(platform::File& controlFile) {
   DecodedMsgArea area;
   ReadBlockLines(controlFile, kMsgAreaLineLength, "END MSGAREA", [&](const KeywordLine& line) {
     if (Contains(line.keyword, "STYLE")) {
-      const std::string style = UpperCased(line.value);
+      const std::string style = platform::AsciiUpper(line.value);
       if (Contains(style, "SQUISH")) area.baseType = MsgBaseType::Squish;
       if (Contains(style, "*.MSG")) area.baseType = MsgBaseType::StarDotMsg;
     } else if (Contains(line.keyword, "ACS")) {

@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vyr::bbsimport::testing {
 
 class RecordBytes {
  public:
   explicit RecordBytes(std::size_t length) : bytes_(length, '\0') {}
+  // A record to change: its bytes as they are.
+  explicit RecordBytes(std::string bytes) : bytes_(std::move(bytes)) {}
 
   RecordBytes& U8(std::size_t offset, std::uint8_t value) {
     return Put(offset, std::string(1, static_cast<char>(value)));
@@ -39,6 +43,11 @@ class RecordBytes {
   // The characters followed by a NUL.
   RecordBytes& Text(std::size_t offset, std::string_view text) {
     return Put(offset, std::string(text) + '\0');
+  }
+  // A text field of `width` bytes: the characters, then NULs up to its end.
+  RecordBytes& Field(std::size_t offset, std::string_view text, std::size_t width) {
+    if (text.size() >= width) ADD_FAILURE() << "text too long for its field: " << text;
+    return Put(offset, std::string(text) + std::string(width - std::min(width, text.size()), '\0'));
   }
   // The characters alone, without a terminator.
   RecordBytes& Chars(std::size_t offset, std::string_view text) {

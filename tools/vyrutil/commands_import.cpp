@@ -1,9 +1,224 @@
-// vyrutil: the commands over the import library.
+// vyrutil: the commands over the BBS area import. They work on the
+// configuration the library finds ("VYR", else the current directory) and
+// the BBS package it names; the import itself is the library's.
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "bbsimport/bbs_codes.hpp"
+#include "bbsimport/bbs_info.hpp"
+#include "bbsimport/import_drivers.hpp"
 #include "commands.hpp"
+#include "config/configuration.hpp"
+#include "console/console_services.hpp"
+#include "console/headless_backend.hpp"
+#include "platform/file.hpp"
+#include "platform/filesystem.hpp"
+#include "platform/little_endian.hpp"
 
 namespace vyr::vyrutil {
+namespace {
 
-void AddImportCommands(CLI::App& /*app*/, CommandContext& /*context*/) {}
+using bbsimport::AreaOutcome;
+using bbsimport::AreaReport;
+using config::ConfigFile;
+
+// Exit code of `outdated` when the BBS's areas changed since the last import.
+constexpr int kOutdated = 3;
+
+void PrintError(std::string_view text, int level) {
+  if (level == -1) std::cerr << "vyrutil: " << text << "\n";
+}
+
+// The configuration as the commands find it, on a console nobody sees.
+struct Session {
+  console::HeadlessBackend backend;
+  console::ConsoleServices console{backend};
+  config::Configuration configuration{console};
+};
+
+// Opens and loads "CONFIG.VYR"; false with a message when it cannot be
+// opened. A configuration of another layout ends the program through the
+// library, with its message and exit code 1.
+bool OpenConfiguration(Session& session) {
+  session.configuration.SetExitForTesting([&session](int code) {
+    // What the library wrote on its console, without the blank cells.
+    const std::string screen = console::DumpText(session.console);
+    std::size_t start = 0;
+    while (start < screen.size()) {
+      const std::size_t end = std::min(screen.find('\n', start), screen.size());
+      std::string line = screen.substr(start, end - start);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      if (!line.empty()) std::cerr << line << "\n";
+      start = end + 1;
+    }
+    std::exit(code);
+  });
+  if (!session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
+    std::cerr << "vyrutil: cannot open the configuration '" << session.configuration.filePath
+              << "' for reading and writing\n";
+    return false;
+  }
+  return session.configuration.LoadConfiguration();
+}
+
+const char* OutcomeText(AreaOutcome outcome) {
+  switch (outcome) {
+    case AreaOutcome::Kept:
+      return "kept";
+    case AreaOutcome::Added:
+      return "new";
+    case AreaOutcome::MarkedDeleted:
+      return "marked deleted";
+  }
+  return "";
+}
+
+int RunImport(bool messages, bool pack) {
+  Session session;
+  if (!OpenConfiguration(session)) return 1;
+  // The lines are the result off a terminal; on one they are progress.
+  std::ostream& lines = isatty(STDOUT_FILENO) ? std::cerr : std::cout;
+  int counts[3] = {0, 0, 0};
+  bbsimport::ImportOptions options;
+  options.messages = PrintError;
+  options.observer = [&](const AreaReport& report) {
+    ++counts[static_cast<int>(report.outcome)];
+    char line[200];
+    std::snprintf(line, sizeof line, "%5d %5d  %-40s  %s", report.recordNumber, report.areaNumber,
+                  PrintableText(report.name).c_str(), OutcomeText(report.outcome));
+    lines << line << "\n";
+  };
+  config::Configuration& configuration = session.configuration;
+  const bool ran = messages ? bbsimport::ImportMsgAreas(configuration, options)
+                            : bbsimport::ImportFileAreas(configuration, options);
+  if (!ran) {
+    std::cerr << "vyrutil: the " << (messages ? "message" : "file") << " areas of "
+              << configuration.BbsName() << " were not imported\n";
+    return 1;
+  }
+  lines << (messages ? "Message" : "File") << " areas of " << configuration.BbsName() << ": "
+        << counts[0] << " kept, " << counts[1] << " new, " << counts[2] << " marked deleted\n";
+  // The new stamps become permanent with the main file; packing saves it too.
+  if (pack) {
+    configuration.PackRecordFiles(false);
+  } else if (!configuration.SaveConfiguration()) {
+    std::cerr << "vyrutil: the new stamps could not be saved in '" << configuration.filePath
+              << "'\n";
+    return 1;
+  }
+  return 0;
+}
+
+int RunOutdated() {
+  Session session;
+  if (!OpenConfiguration(session)) return 1;
+  const config::Configuration& configuration = session.configuration;
+  const auto settings = bbsimport::BbsSettings::From(configuration.mainRecord);
+  bbsimport::BBSInfo info(PrintError);
+  // The checks answer "unchanged" for a file they cannot open; here that is a failure.
+  if (!info.OpenFileAreas(settings)) return 1;
+  info.CloseFileAreas();
+  if (!info.OpenMsgAreas(settings)) return 1;
+  info.CloseMsgAreas();
+  const bool files = info.FileAreasOutdated(settings, configuration.header);
+  const bool messages = info.MsgAreasOutdated(settings, configuration.header);
+  std::cout << "File areas: " << (files ? "changed" : "unchanged") << " since the last import\n"
+            << "Message areas: " << (messages ? "changed" : "unchanged")
+            << " since the last import\n";
+  return files || messages ? kOutdated : 0;
+}
+
+// Reads every record of an area file as it lies, without the library's
+// open, which would create a missing file: a file not there has no areas.
+template <typename Record, typename Print>
+bool ListRecords(const std::string& path, int firstNumber, Print print) {
+  if (!platform::Exists(path)) return true;
+  platform::Result<platform::File> file =
+      platform::File::Open(path, "rb", platform::Share::DenyNone);
+  if (!file) {
+    std::cerr << "vyrutil: cannot open '" << path << "' - (" << file.error().text << ")\n";
+    return false;
+  }
+  std::uint8_t bytes[sizeof(Record)];
+  for (int number = 0;; ++number) {
+    const platform::Result<std::size_t> got = file->Read(bytes, sizeof bytes);
+    if (!got) {
+      std::cerr << "vyrutil: cannot read '" << path << "' - (" << got.error().text << ")\n";
+      return false;
+    }
+    if (*got < sizeof bytes) return true;  // a cut record at the end is no record
+    if (number >= firstNumber) print(number, platform::DecodeRecordPadded<Record>(bytes));
+  }
+}
+
+int RunAreas(const std::string& which) {
+  const std::string directory = config::Configuration::ConfigDirectory();
+  bool ok = true;
+  if (which != "messages") {
+    std::cout
+        << "File areas\n  Rec  Area  Name                                      Type               "
+           "Deleted  Download directory\n";
+    ok = ListRecords<config::FileAreaRecord>(
+             directory + "FILEAREA.VYR", 1,
+             [](int number, const config::FileAreaRecord& area) {
+               char line[400];
+               std::snprintf(line, sizeof line, "%5d %5d  %-40s  %-17s  %-7s  %s", number,
+                             area.bbsAreaNumber.Get(), PrintableText(area.name.Get()).c_str(),
+                             std::string(bbsimport::FileBaseTypeName(area.storageType)).c_str(),
+                             area.deleted.Get() != 0 ? "yes" : "no",
+                             PrintableText(area.downloadDirectory.Get()).c_str());
+               std::cout << line << "\n";
+             }) &&
+         ok;
+  }
+  if (which != "files") {
+    std::cout << "Message areas\n  Rec Board  Name                                      Type      "
+                 "Deleted  Path\n";
+    ok = ListRecords<config::MsgAreaRecord>(
+             directory + "MSGAREA.VYR", 0,
+             [](int number, const config::MsgAreaRecord& area) {
+               char line[500];
+               std::snprintf(line, sizeof line, "%5d %5d  %-40s  %-8s  %-7s  %s", number + 1,
+                             area.board.Get(), PrintableText(area.name.Get()).c_str(),
+                             std::string(bbsimport::MsgBaseTypeName(area.baseType)).c_str(),
+                             area.deleted.Get() != 0 ? "yes" : "no",
+                             PrintableText(area.path.Get()).c_str());
+               std::cout << line << "\n";
+             }) &&
+         ok;
+  }
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+void AddImportCommands(CLI::App& app, CommandContext& context) {
+  auto* import = app.add_subcommand(
+      "import", "Import the file or message areas of the configured BBS package");
+  auto* kind = import->add_option("kind", "files or messages")
+                   ->required()
+                   ->check(CLI::IsMember({"files", "messages"}));
+  auto* pack = import->add_flag("--pack")->description(
+      "Pack the record files afterwards (drops the areas marked deleted)");
+  import->callback([&context, kind, pack] {
+    context.exitCode = RunImport(kind->as<std::string>() == "messages", pack->count() > 0);
+});
+
+auto* outdated = app.add_subcommand(
+    "outdated", "Tell whether the BBS's areas changed since the last import (exit code 3 if so)");
+outdated->callback([&context] { context.exitCode = RunOutdated(); });
+
+auto* areas = app.add_subcommand("areas", "List the product's file and message areas");
+auto* which = areas->add_option("kind", "files or messages (default: both)") -> default_val("both")
+                  -> check(CLI::IsMember({"files", "messages", "both"}));
+areas->callback([&context, which] { context.exitCode = RunAreas(which->as<std::string>()); });
+}  // namespace vyr::vyrutil
 
 }  // namespace vyr::vyrutil

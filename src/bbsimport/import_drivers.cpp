@@ -1,0 +1,145 @@
+#include "bbsimport/import_drivers.hpp"
+
+#include "bbsimport/bbs_info.hpp"
+
+namespace vyr::bbsimport {
+namespace {
+
+using config::ConfigFile;
+using config::FileAreaRecord;
+using config::MsgAreaRecord;
+
+constexpr std::uint16_t kImportedFileAreaFlags = config::kAreaOnCdrom | config::kAreaHasPassword;
+
+std::int32_t& RecordCountOf(config::Configuration& configuration, ConfigFile code) {
+  return configuration.recordCount[static_cast<std::size_t>(config::StreamIndex(code) - 1)];
+}
+
+void Tell(const ImportOptions& options, int recordNumber, std::int16_t areaNumber, std::string name,
+          AreaOutcome outcome) {
+  if (options.observer) options.observer({recordNumber, areaNumber, std::move(name), outcome});
+}
+
+// The fields the package decides; every other setting of the area stays.
+// `deleted` among them: an area the package has again is live again.
+void MergeFileArea(FileAreaRecord& area, const FileAreaRecord& imported) {
+  area.name = imported.name;
+  area.downloadDirectory = imported.downloadDirectory;
+  area.fileListPath = imported.fileListPath;
+  area.security = imported.security;
+  area.flags = static_cast<std::uint16_t>((area.flags & ~kImportedFileAreaFlags) |
+                                          (imported.flags & kImportedFileAreaFlags));
+  area.storageType = imported.storageType;
+  area.bbsAreaNumber = imported.bbsAreaNumber;
+  area.tagCrc = imported.tagCrc;
+  area.tag = imported.tag;
+  area.deleted = 0;
+}
+
+void MergeMsgArea(MsgAreaRecord& area, const MsgAreaRecord& imported) {
+  area.name = imported.name;
+  area.path = imported.path;
+  area.security = imported.security;
+  area.baseType = imported.baseType;
+  area.board = imported.board;
+  area.deleted = 0;
+}
+
+// Marks the records from `first` to the end deleted; false when one cannot
+// be read or written.
+template <typename Record>
+bool MarkSurplusDeleted(config::Configuration& configuration, ConfigFile code, Record& current,
+                        int first, int last, const ImportOptions& options,
+                        platform::S16 Record::*number) {
+  for (int n = first; n <= last; ++n) {
+    if (!configuration.ReadRecord(code, n)) return false;
+    current.deleted = 1;
+    if (!configuration.WriteRecord(code, n)) return false;
+    Tell(options, n, (current.*number).Get(), current.name.Get(), AreaOutcome::MarkedDeleted);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ImportFileAreas(config::Configuration& configuration, const ImportOptions& options) {
+  constexpr ConfigFile kCode = ConfigFile::FileAreasFile;
+  BBSInfo info(options.messages);
+  if (!info.OpenFileAreas(BbsSettings::From(configuration.mainRecord))) return false;
+  if (!configuration.OpenConfigFile(kCode) || !configuration.ReadRecord(kCode, 0)) {
+    configuration.CloseConfigFile(kCode);
+    return false;
+  }
+  // Record 0 holds the defaults new areas start from.
+  const FileAreaRecord defaults = configuration.fileAreaRecord;
+  FileAreaRecord& current = configuration.fileAreaRecord;
+
+  bool written = true;
+  int n = 0;
+  for (FileAreaRecord working = defaults; written && info.ReadFileArea(working);
+       working = defaults) {
+    ++n;
+    current = {};
+    if (n > RecordCountOf(configuration, kCode)) {
+      current = working;
+      written = configuration.AppendRecord(kCode, true);
+      Tell(options, n, working.bbsAreaNumber, working.name.Get(), AreaOutcome::Added);
+    } else {
+      written = configuration.ReadRecord(kCode, n);
+      MergeFileArea(current, working);
+      written = written && configuration.WriteRecord(kCode, n);
+      Tell(options, n, working.bbsAreaNumber, working.name.Get(), AreaOutcome::Kept);
+    }
+  }
+  if (written && n < RecordCountOf(configuration, kCode)) {
+    written = MarkSurplusDeleted(configuration, kCode, current, n + 1,
+                                 RecordCountOf(configuration, kCode), options,
+                                 &FileAreaRecord::bbsAreaNumber);
+  }
+  configuration.CloseConfigFile(kCode);
+  info.CloseFileAreas();
+  if (!written) return false;
+  configuration.header.fileAreaTime = info.FileAreaTime();
+  configuration.header.fileAreaDate = info.FileAreaDate();
+  return true;
+}
+
+bool ImportMsgAreas(config::Configuration& configuration, const ImportOptions& options) {
+  constexpr ConfigFile kCode = ConfigFile::MsgAreasFile;
+  BBSInfo info(options.messages);
+  if (!info.OpenMsgAreas(BbsSettings::From(configuration.mainRecord))) return false;
+  if (!configuration.OpenConfigFile(kCode)) return false;
+  MsgAreaRecord& current = configuration.msgAreaRecord;
+
+  bool written = true;
+  int n = 1;
+  for (MsgAreaRecord working{}; written && info.ReadMsgArea(working); working = {}) {
+    current = {};
+    if (n > RecordCountOf(configuration, kCode)) {
+      current = working;
+      written = configuration.AppendRecord(kCode, true);
+      Tell(options, n, working.board, working.name.Get(), AreaOutcome::Added);
+    } else {
+      written = configuration.ReadRecord(kCode, n);
+      MergeMsgArea(current, working);
+      written = written && configuration.WriteRecord(kCode, n);
+      Tell(options, n, working.board, working.name.Get(), AreaOutcome::Kept);
+    }
+    ++n;
+  }
+  if (written && n <= RecordCountOf(configuration, kCode)) {
+    written =
+        MarkSurplusDeleted(configuration, kCode, current, n, RecordCountOf(configuration, kCode),
+                           options, &MsgAreaRecord::board);
+  }
+  // The count of areas read; the surplus records stay in the file, deleted.
+  if (written) RecordCountOf(configuration, kCode) = n - 1;
+  info.CloseMsgAreas();
+  configuration.CloseConfigFile(kCode);
+  if (!written) return false;
+  configuration.header.msgAreaTime = info.MsgAreaTime();
+  configuration.header.msgAreaDate = info.MsgAreaDate();
+  return true;
+}
+
+}  // namespace vyr::bbsimport

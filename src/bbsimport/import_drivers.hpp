@@ -1,0 +1,46 @@
+#pragma once
+// The two imports: every area the BBS package has is merged into the
+// product's area file at its position; an existing area keeps its own
+// settings and takes the package's name, paths, level, kind and flags, new
+// ones are added, and areas the package no longer has are marked deleted
+// (packing drops them later). The stamps of the package's file go into the
+// configuration's header, for the outdated checks.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "config/configuration.hpp"
+#include "fileutil/toolbox.hpp"
+
+namespace vyr::bbsimport {
+
+// What the import did with one record of the product's area file.
+enum class AreaOutcome {
+  Kept,           // an existing area, updated from the package
+  Added,          // a new area, appended
+  MarkedDeleted,  // the package no longer has it
+};
+
+struct AreaReport {
+  int recordNumber = 0;         // in the product's area file, from 1
+  std::int16_t areaNumber = 0;  // the area's number in the BBS (board for message areas)
+  std::string name;
+  AreaOutcome outcome = AreaOutcome::Kept;
+};
+
+struct ImportOptions {
+  // Receives the import's error lines ("! Unable to open ...").
+  fileutil::Toolbox::MessageSink messages;
+  // Told of every record the import touched, in order.
+  std::function<void(const AreaReport&)> observer;
+};
+
+// True when the import ran. False when the package's file cannot be opened
+// or the product's area file cannot be opened: nothing is changed then. A
+// record that cannot be read or written stops the import with false, and
+// the stamps are not stored.
+bool ImportFileAreas(config::Configuration& configuration, const ImportOptions& options = {});
+bool ImportMsgAreas(config::Configuration& configuration, const ImportOptions& options = {});
+
+}  // namespace vyr::bbsimport

@@ -1,0 +1,194 @@
+// vyrutil's import commands run as real processes on a configuration and a
+// BBS directory on disk: the record files checked byte by byte after each run.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "bbsimport/bbs_directory_fixture.hpp"
+#include "config/configuration.hpp"
+#include "console/console_services.hpp"
+#include "console/headless_backend.hpp"
+#include "support/child_process.hpp"
+
+namespace vyr::bbsimport::testing {
+namespace {
+
+using vyr::testing::ChildOptions;
+using vyr::testing::ChildResult;
+using vyr::testing::ReadBytes;
+using vyr::testing::RunChild;
+
+constexpr std::size_t kFileArea = 653;
+constexpr std::size_t kMsgArea = 459;
+constexpr std::size_t kHeader = 118;
+
+class VyrutilImport : public BbsDirectoryTest {
+ protected:
+  VyrutilImport() { std::filesystem::create_directory(HostPath("CFG")); }
+
+  // A new configuration in CFG for a package, made with the library.
+  void Configure(BbsType type) {
+    console::HeadlessBackend backend;
+    console::ConsoleServices console(backend);
+    vyr::testing::EnvironmentSetting vyr("VYR", ProductPath(HostPath("CFG")));
+    config::Configuration configuration(console);
+    ASSERT_TRUE(configuration.CreateConfiguration());
+    configuration.mainRecord.bbsType = Code(type);
+    configuration.mainRecord.bbsDirectory.Set(bbsDirectory_);
+    configuration.mainRecord.workDirectory.Set(workDirectory_);
+    ASSERT_TRUE(configuration.SaveConfiguration());
+    std::filesystem::current_path(scratch_.Root());
+  }
+  ChildResult Vyrutil(const std::vector<std::string>& arguments) {
+    ChildOptions options;
+    options.directory = HostPath("CFG");
+    options.environment = std::vector<std::string>{"PATH=/usr/bin:/bin"};
+    options.separateErrors = true;
+    return RunChild(VYR_TEST_VYRUTIL, arguments, options);
+  }
+  std::string Config(const std::string& name) const { return ReadBytes(HostPath("CFG/" + name)); }
+  void StampBbsFile(const std::string& name, std::uint16_t date, std::uint16_t time) {
+    auto file = platform::File::Open(bbsDirectory_ + name, "r+b", platform::Share::DenyNone);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->SetTimeStamp({date, time}));
+  }
+};
+
+// RemoteAccess 2.50 file areas numbered 1..count, named "Area n".
+std::string RemoteAccessFileAreas(int count) {
+  std::string bytes;
+  for (int n = 1; n <= count; ++n) {
+    bytes += RecordBytes(168)
+                 .U16(0, static_cast<std::uint16_t>(n))
+                 .Pascal(4, "Area " + std::to_string(n))
+                 .Pascal(46, "AREA" + std::to_string(n))
+                 .U16(138, static_cast<std::uint16_t>(10 * n))
+                 .Bytes();
+  }
+  return bytes;
+}
+
+// What the import writes for RemoteAccess area n, on the all-zero defaults record.
+std::string ImportedFileArea(const std::string& bbsDirectory, int n, std::uint16_t deleted) {
+  return RecordBytes(kFileArea)
+      .Field(0, "Area " + std::to_string(n), 41)
+      .U32(123, static_cast<std::uint32_t>(10 * n))
+      .U16(145, deleted)
+      .U16(147, static_cast<std::uint16_t>(n))
+      .Field(195, bbsDirectory + "AREA" + std::to_string(n) + "\\", 129);
+}
+
+std::uint16_t Le16At(const std::string& bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                    static_cast<unsigned char>(bytes[offset + 1]) << 8);
+}
+
+TEST_F(VyrutilImport, FewerThenMoreAreasAcrossRuns) {
+  Configure(BbsType::RemoteAccess250);
+  WriteBbsFile("FILES.RA", RemoteAccessFileAreas(3));
+  StampBbsFile("FILES.RA", (17 << 9) | (11 << 5) | 30, (12 << 11) | (34 << 5) | 28);
+  ChildResult run = Vyrutil({"import", "files"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string zero(kFileArea, '\0');
+  EXPECT_EQ(Config("FILEAREA.VYR"), Records({zero, ImportedFileArea(bbsDirectory_, 1, 0),
+                                             ImportedFileArea(bbsDirectory_, 2, 0),
+                                             ImportedFileArea(bbsDirectory_, 3, 0)}));
+  EXPECT_NE(run.output.find("    3     3  Area 3"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("0 kept, 3 new, 0 marked deleted"), std::string::npos) << run.output;
+  // The stamps of FILES.RA are in the saved header.
+  const std::string main = Config("CONFIG.VYR");
+  EXPECT_EQ(Le16At(main, 10), (12 << 11) | (34 << 5) | 28);
+  EXPECT_EQ(Le16At(main, 12), (17 << 9) | (11 << 5) | 30);
+  WriteBbsFile("MESSAGES.RA", "");
+  run = Vyrutil({"outdated"});
+  EXPECT_EQ(run.exitCode, 3) << "the message areas were never imported: " << run.output;
+  EXPECT_NE(run.output.find("File areas: unchanged"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Message areas: changed"), std::string::npos) << run.output;
+  ASSERT_EQ(Vyrutil({"import", "messages"}).exitCode, 0);
+  run = Vyrutil({"outdated"});
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+
+  // Fewer areas: the surplus one is marked deleted.
+  WriteBbsFile("FILES.RA", RemoteAccessFileAreas(2));
+  run = Vyrutil({"import", "files"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(Config("FILEAREA.VYR"), Records({zero, ImportedFileArea(bbsDirectory_, 1, 0),
+                                             ImportedFileArea(bbsDirectory_, 2, 0),
+                                             ImportedFileArea(bbsDirectory_, 3, 1)}));
+  EXPECT_NE(run.output.find("marked deleted"), std::string::npos) << run.output;
+
+  // More again: the deleted area is live again and a new one is appended.
+  WriteBbsFile("FILES.RA", RemoteAccessFileAreas(4));
+  run = Vyrutil({"import", "files"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(
+      Config("FILEAREA.VYR"),
+      Records({zero, ImportedFileArea(bbsDirectory_, 1, 0), ImportedFileArea(bbsDirectory_, 2, 0),
+               ImportedFileArea(bbsDirectory_, 3, 0), ImportedFileArea(bbsDirectory_, 4, 0)}));
+
+  // Fewer and packed: the deleted area is gone from the file.
+  WriteBbsFile("FILES.RA", RemoteAccessFileAreas(1));
+  run = Vyrutil({"import", "files", "--pack"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(Config("FILEAREA.VYR"), Records({zero, ImportedFileArea(bbsDirectory_, 1, 0)}));
+}
+
+TEST_F(VyrutilImport, AMissingBbsFileChangesNothing) {
+  Configure(BbsType::LoraBbs299);
+  ChildResult areas = Vyrutil({"areas"});
+  ASSERT_EQ(areas.exitCode, 0) << "no area files yet: no areas";
+  EXPECT_EQ(areas.output.find("    1 "), std::string::npos) << areas.output;
+  const std::string main = Config("CONFIG.VYR");
+  for (const char* kind : {"files", "messages"}) {
+    const ChildResult run = Vyrutil({"import", kind});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errors.find("! Unable to open '" + bbsDirectory_), std::string::npos)
+        << run.errors;
+  }
+  EXPECT_EQ(Config("CONFIG.VYR"), main);
+  EXPECT_FALSE(std::filesystem::exists(HostPath("CFG/FILEAREA.VYR")));
+  EXPECT_FALSE(std::filesystem::exists(HostPath("CFG/MSGAREA.VYR")));
+  EXPECT_EQ(Vyrutil({"outdated"}).exitCode, 1);
+}
+
+TEST_F(VyrutilImport, SeveralPackagesImportTheirMessageAreas) {
+  struct Package {
+    BbsType type;
+    std::string file;
+    std::string bytes;
+    std::int16_t baseType;
+  };
+  const Package packages[] = {
+      {BbsType::RemoteAccess202, "MESSAGES.RA",
+       RecordBytes(224).Pascal(4, "Mail").U8(47, 0x80).U16(52, 7).Pascal(145, "C:\\JAM\\MAIL"), 1},
+      {BbsType::Maximus301, "MSGAREA.CTL",
+       "MsgArea MAIL\r\n  Style Squish\r\n  ACS Normal\r\n  Desc Mail\r\n  Path C:\\JAM\\MAIL\r\n"
+       "End MsgArea\r\n",
+       3},
+      {BbsType::LoraBbs299, "MSG.DAT",
+       RecordBytes(755).Text(2, "Mail").U16(146, 7).U16(167, 3).Text(169, "C:\\JAM\\MAIL"), 4},
+  };
+  for (const Package& package : packages) {
+    SCOPED_TRACE(Code(package.type));
+    Configure(package.type);
+    WriteBbsFile(package.file, package.bytes);
+    const ChildResult run = Vyrutil({"import", "messages"});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::string path = package.baseType == 4 ? "C:\\JAM\\MAIL\\" : "C:\\JAM\\MAIL";
+    EXPECT_EQ(Config("MSGAREA.VYR"), RecordBytes(kMsgArea)
+                                         .Field(0, "Mail", 41)
+                                         .U16(122, package.baseType == 3 ? 2 : 7)
+                                         .U16(124, static_cast<std::uint16_t>(package.baseType))
+                                         .U16(126, 1)
+                                         .Field(130, path, 329)
+                                         .Bytes());
+    const ChildResult areas = Vyrutil({"areas", "messages"});
+    EXPECT_EQ(areas.exitCode, 0);
+    EXPECT_NE(areas.output.find("Mail"), std::string::npos) << areas.output;
+    EXPECT_GE(Config("CONFIG.VYR").size(), kHeader);
+  }
+}
+
+}  // namespace
+}  // namespace vyr::bbsimport::testing
