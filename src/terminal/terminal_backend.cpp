@@ -4,6 +4,7 @@
 #define NCURSES_NOMACROS 1
 #include <langinfo.h>
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,27 +13,32 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <string_view>
+#include <vector>
 
 #include "console/code_page_437.hpp"
+#include "platform/fatal_signals.hpp"
 
 namespace vyr::terminal {
 using namespace console;
 
 namespace {
 
-constexpr int kEscapeDelayMilliseconds = 25;
 // A blocking read fails only when interrupted; this many failures in a row
 // with nothing read means the input is gone even if poll cannot tell.
 constexpr int kMaxFailedReads = 20;
 constexpr int kEscapeKey = 27;
 constexpr int kInterruptKey = 3;  // Ctrl-C in raw mode
-
-constexpr std::array<int, 4> kRestoringSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// How long a wait for a key lasts at most before the terminal's size is
+// looked at again, and how often CheckInterrupt reads the input.
+constexpr int kIdleMilliseconds = 200;
+constexpr std::int64_t kInterruptCheckMilliseconds = 20;
 
 // State the signal handler reads. It may only use async-signal-safe calls,
 // so everything it needs is prepared at start: the terminal's reset
@@ -44,55 +50,28 @@ char gResetSequence[512];
 std::size_t gResetLength = 0;
 struct termios gSavedModes {};
 bool gHaveSavedModes = false;
-std::array<struct sigaction, kRestoringSignals.size()> gPreviousActions{};
 
 TerminalBackend* gActive = nullptr;
 bool gAtExitRegistered = false;
 
-extern "C" void RestoreTerminalOnSignal(int signalNumber) {
+// Run by the program's signal handler before the program dies.
+extern "C" void RestoreTerminalOnSignal() {
   if (gFullScreen != 0 && gResetLength > 0) {
     if (write(gOutputFd, gResetSequence, gResetLength) < 0) {
       // A closed terminal cannot be restored; dying is all that is left.
     }
   }
   if (gHaveSavedModes) tcsetattr(gInputFd, TCSANOW, &gSavedModes);
-  // Die of the same signal, so that the parent sees why.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(signalNumber, &fallback, nullptr);
-  sigset_t unblock;
-  sigemptyset(&unblock);
-  sigaddset(&unblock, signalNumber);
-  sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-  raise(signalNumber);
-  _exit(128 + signalNumber);
 }
 
 extern "C" void RestoreTerminalAtExit() {
   if (gActive != nullptr) gActive->Shutdown();
 }
 
-void InstallSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = RestoreTerminalOnSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signalNumber : kRestoringSignals) sigaddset(&action.sa_mask, signalNumber);
-  for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
-    sigaction(kRestoringSignals[i], &action, nullptr);
-  }
-}
-
-void SaveSignalHandlers() {
-  for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
-    sigaction(kRestoringSignals[i], nullptr, &gPreviousActions[i]);
-  }
-}
-
-void RestoreSignalHandlers() {
-  for (std::size_t i = 0; i < kRestoringSignals.size(); ++i) {
-    sigaction(kRestoringSignals[i], &gPreviousActions[i], nullptr);
-  }
+std::int64_t NowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // A terminfo string capability, empty when the terminal has none.
@@ -133,27 +112,41 @@ bool TerminalBackend::Start(const TerminalOptions& options, std::string* error) 
   std::setlocale(LC_CTYPE, "");
   inputFd_ = fileno(options.input);
   output_ = options.output;
+  // A screen program needs a terminal at both ends; anything else (a file,
+  // a pipe) would receive escape sequences or never deliver a key.
+  if (isatty(inputFd_) == 0) return fail("standard input is not a terminal");
+  if (isatty(fileno(options.output)) == 0) return fail("standard output is not a terminal");
   gInputFd = inputFd_;
   gOutputFd = fileno(options.output);
   gHaveSavedModes = tcgetattr(inputFd_, &gSavedModes) == 0;
-  SaveSignalHandlers();
+  // Before the curses library starts: it then leaves these signals to us.
+  platform::InstallFatalSignalHandlers();
 
-  screen_ = newterm(nullptr, options.output, options.input);
-  if (screen_ == nullptr) {
-    const char* type = std::getenv("TERM");
-    return fail(std::string("unknown terminal type \"") + (type != nullptr ? type : "") + "\"");
+  const char* type = std::getenv("TERM");
+  const std::string typeName = type != nullptr ? type : "";
+  // The terminal's description is looked at before anything is sent to it:
+  // one that cannot place the cursor cannot show the screen.
+  int found = 0;
+  if (setupterm(nullptr, gOutputFd, &found) != OK) {
+    return fail("unknown terminal type \"" + typeName + "\"");
   }
+  const bool placesCursor = !Capability("cup").empty();
+  del_curterm(cur_term);
+  if (!placesCursor) return fail("terminal type \"" + typeName + "\" cannot place the cursor");
+  screen_ = newterm(nullptr, options.output, options.input);
+  if (screen_ == nullptr) return fail("unknown terminal type \"" + typeName + "\"");
   set_term(screen_);
   raw();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
+  // Keys are decoded here, from the bytes themselves (KeyDecoder).
+  keypad(stdscr, FALSE);
   meta(stdscr, TRUE);
   // Every update is drawn whole: the library need not look for waiting keys
   // in the middle of one, which costs system calls on every progress line.
   typeahead(-1);
-  set_escdelay(kEscapeDelayMilliseconds);
+  decoder_ = KeyDecoder(std::string_view(nl_langinfo(CODESET)) == "UTF-8");
 
   const bool hasLineDrawing = !Capability("acsc").empty();
   glyphs_ = options.glyphs ? *options.glyphs : ChooseGlyphSet(nl_langinfo(CODESET), hasLineDrawing);
@@ -172,7 +165,7 @@ bool TerminalBackend::Start(const TerminalOptions& options, std::string* error) 
     std::atexit(RestoreTerminalAtExit);
     gAtExitRegistered = true;
   }
-  InstallSignalHandlers();
+  platform::SetSignalRestore(RestoreTerminalOnSignal);
   gFullScreen = 1;
   return true;
 }
@@ -196,7 +189,7 @@ void TerminalBackend::SetUpColours(const TerminalOptions& options) {
 }
 
 void TerminalBackend::CaptureResetSequence() {
-  std::string sequence = Capability("sgr0") + Capability("cnorm") + Capability("rmkx");
+  std::string sequence = Capability("sgr0") + Capability("cnorm");
   const std::string leaveAlternate = Capability("rmcup");
   if (!leaveAlternate.empty()) {
     sequence += leaveAlternate;
@@ -219,7 +212,7 @@ void TerminalBackend::Shutdown() {
   if (!suspended_) endwin();
   delscreen(screen_);
   screen_ = nullptr;
-  RestoreSignalHandlers();
+  platform::SetSignalRestore(nullptr);
   gActive = nullptr;
   // The alternate screen is gone: the message row is shown once more on the
   // normal screen so that a last message stays readable.
@@ -255,6 +248,9 @@ void TerminalBackend::Present(const ScreenCells& cells, int column, int row, Cur
 }
 
 void TerminalBackend::DrawAll() {
+  const ScreenOrigin origin = CentredOrigin(COLS, LINES);
+  originColumn_ = origin.column;
+  originRow_ = origin.row;
   werase(stdscr);
   for (int i = 0; i < kScreenCells; ++i) DrawCell(i, latest_[i]);
   shown_ = latest_;
@@ -284,7 +280,8 @@ void TerminalBackend::DrawCell(int index, const Cell& cell) {
   setcchar(&shown, text, attributes, static_cast<short>(style.pair), nullptr);
   // Writing the terminal's bottom-right cell reports an error although the
   // cell is set; nothing to act on.
-  mvwadd_wch(stdscr, index / kScreenColumns, index % kScreenColumns, &shown);
+  mvwadd_wch(stdscr, originRow_ + index / kScreenColumns, originColumn_ + index % kScreenColumns,
+             &shown);
 }
 
 void TerminalBackend::PlaceCursor(int column, int row, CursorShape shape) {
@@ -293,7 +290,7 @@ void TerminalBackend::PlaceCursor(int column, int row, CursorShape shape) {
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
     appliedCursor_ = visibility;
   }
-  wmove(stdscr, row, column);
+  wmove(stdscr, originRow_ + row, originColumn_ + column);
 }
 
 bool TerminalBackend::FollowTerminalSize() {
@@ -318,7 +315,10 @@ void TerminalBackend::WaitUntilLargeEnough() {
   while (TooSmall()) {
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
-    mvwaddstr(stdscr, 0, 0, EnlargeMessage(COLS, LINES).c_str());
+    const std::vector<std::string> message = EnlargeMessageLines(COLS, LINES);
+    for (std::size_t i = 0; i < message.size() && static_cast<int>(i) < LINES; ++i) {
+      mvwaddstr(stdscr, static_cast<int>(i), 0, message[i].c_str());
+    }
     curs_set(0);
     clearok(curscr, TRUE);
     wrefresh(stdscr);
@@ -335,34 +335,62 @@ void TerminalBackend::WaitUntilLargeEnough() {
 }
 
 std::optional<Key> TerminalBackend::ReadTerminalKey(bool& resized) {
-  wint_t value = 0;
-  const int result = wget_wch(stdscr, &value);
-  if (result == ERR) {
-    if (InputEnded() || ++failedReads_ >= kMaxFailedReads) EndProgram();
-    return std::nullopt;
+  for (;;) {
+    if (std::optional<Key> key = decoder_.NextKey()) {
+      if (!key->extended && key->code == kInterruptKey) Interrupt();
+      return key;
+    }
+    // Wait for input, but no longer than a pending Escape needs to be
+    // decided, and look at the terminal's size now and then.
+    int timeout = kIdleMilliseconds;
+    if (const std::optional<std::int64_t> deadline = decoder_.Deadline()) {
+      timeout = static_cast<int>(
+          std::clamp<std::int64_t>(*deadline - NowMilliseconds(), 0, kIdleMilliseconds));
+    }
+    if (!ReadInput(timeout)) EndProgram();
+    decoder_.Tick(NowMilliseconds());
+    if (!decoder_.HasKey() && FollowTerminalSize()) {
+      resized = true;
+      return std::nullopt;
+    }
   }
-  failedReads_ = 0;
-  if (result == KEY_CODE_YES && value == KEY_RESIZE) {
-    resized = true;
-    return std::nullopt;
-  }
-  const std::optional<Key> key = KeyFromTerminal(result == KEY_CODE_YES, value);
-  if (key && !key->extended && key->code == kInterruptKey) Interrupt();
-  return key;
 }
 
-bool TerminalBackend::InputEnded() const {
+bool TerminalBackend::ReadInput(int timeoutMs) {
   struct pollfd input {};
   input.fd = inputFd_;
   input.events = POLLIN;
-  if (poll(&input, 1, 0) < 0) return errno != EINTR;
-  if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
-  if ((input.revents & POLLIN) != 0) {
-    // Readable with nothing to read: end of file.
-    int waiting = 0;
-    if (ioctl(inputFd_, FIONREAD, &waiting) == 0 && waiting == 0) return true;
+  const int ready = poll(&input, 1, timeoutMs);
+  if (ready < 0) return errno == EINTR || ++failedReads_ < kMaxFailedReads;
+  if (ready == 0) return true;
+  if ((input.revents & POLLIN) == 0) {
+    // Hung up or closed with nothing left to read.
+    return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
   }
-  return false;
+  std::uint8_t bytes[256];
+  const ssize_t count = read(inputFd_, bytes, sizeof bytes);
+  if (count == 0) return false;  // end of input
+  if (count < 0) return errno == EINTR || errno == EAGAIN || ++failedReads_ < kMaxFailedReads;
+  failedReads_ = 0;
+  const std::int64_t now = NowMilliseconds();
+  for (ssize_t i = 0; i < count; ++i) decoder_.Feed(bytes[i], now);
+  return true;
+}
+
+void TerminalBackend::CheckInterrupt() {
+  if (screen_ == nullptr || suspended_) return;
+  const std::int64_t now = NowMilliseconds();
+  if (now - lastInterruptCheck_ < kInterruptCheckMilliseconds) return;
+  lastInterruptCheck_ = now;
+  if (!ReadInput(0)) EndProgram();
+  // Keys typed meanwhile stay queued, in order, for the next WaitKey; only
+  // a Ctrl-C among them acts now.
+  KeyDecoder kept = decoder_;
+  bool interrupted = false;
+  while (const std::optional<Key> key = kept.NextKey()) {
+    if (!key->extended && key->code == kInterruptKey) interrupted = true;
+  }
+  if (interrupted) Interrupt();
 }
 
 Key TerminalBackend::WaitKey() {
@@ -389,6 +417,10 @@ void TerminalBackend::EndProgram() {
 
 void TerminalBackend::Interrupt() {
   Shutdown();
+  // The program's handler removes what must not stay (a half-written
+  // file), then the program dies of SIGINT as it would by the key in a
+  // cooked terminal.
+  std::raise(SIGINT);
   std::signal(SIGINT, SIG_DFL);
   std::raise(SIGINT);
   std::_Exit(128 + SIGINT);

@@ -1,14 +1,20 @@
 #pragma once
 // The console backend of a real terminal, on the wide-character curses
-// library. It shows the 80 x 25 cells at the terminal's top-left corner and
-// turns the terminal's keys into keyboard codes.
+// library. It shows the 80 x 25 cells in the middle of the terminal and
+// turns the bytes the terminal sends into keyboard codes (KeyDecoder: a
+// whole escape sequence is one key or none, never Escape).
+//
+// It takes only a terminal that can place the cursor, on standard input and
+// output that are both terminals; otherwise Open refuses with the reason.
 //
 // The terminal is given back in its original state on every way out: the
 // destructor or Shutdown, Escape while the terminal is too small, end of
-// input, Ctrl-C (read as key 3 in raw mode), and the signals SIGINT,
-// SIGTERM, SIGHUP and SIGQUIT. Those ways that end the program from inside
-// the backend exit with code 0 (Escape, end of input) or die by SIGINT
-// (Ctrl-C) or by the signal received, after the terminal is restored.
+// input, Ctrl-C (read as key 3 in raw mode, also between two steps of long
+// work: CheckInterrupt), and every signal that ends the program (through
+// platform/fatal_signals.hpp, whose handlers Open installs). Those ways
+// that end the program from inside the backend exit with code 0 (Escape,
+// end of input) or die by SIGINT (Ctrl-C) or by the signal received, after
+// the terminal is restored.
 //
 // What the program leaves on the message row stays readable after it ends:
 // the full-screen mode runs on the terminal's alternate screen, which
@@ -16,12 +22,14 @@
 // text (when it is not blank) on the normal screen.
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "console/console_backend.hpp"
+#include "terminal/key_decoder.hpp"
 #include "terminal/terminal_mapping.hpp"
 
 struct screen;  // the curses library's screen
@@ -56,6 +64,10 @@ class TerminalBackend final : public ConsoleBackend {
   // Ends the program (see above) instead of returning on end of input,
   // Ctrl-C, or Escape while the terminal is too small.
   Key WaitKey() override;
+  // Reads what has been typed, without waiting; Ctrl-C among it ends the
+  // program, other keys wait for WaitKey. Looks at most every few
+  // milliseconds, so that it costs nothing between blocks of a copy.
+  void CheckInterrupt() override;
   void Beep(int frequency, int milliseconds) override;
   // Leaves full-screen mode and clears the normal screen for another
   // program's output; Resume takes the terminal back and the next Present
@@ -77,10 +89,11 @@ class TerminalBackend final : public ConsoleBackend {
   bool FollowTerminalSize();
   bool TooSmall() const;
   void WaitUntilLargeEnough();
-  // One key from the terminal, or nothing for an unknown key or a resize
-  // (resized is then set).
+  // One key from the terminal, or nothing for a resize (resized is then set).
   std::optional<Key> ReadTerminalKey(bool& resized);
-  bool InputEnded() const;
+  // Reads the bytes waiting (waiting at most timeoutMs for the first) into
+  // the decoder; false when the input has ended.
+  bool ReadInput(int timeoutMs);
   [[noreturn]] void EndProgram();
   [[noreturn]] void Interrupt();
 
@@ -100,6 +113,10 @@ class TerminalBackend final : public ConsoleBackend {
   bool suspended_ = false;
   int failedReads_ = 0;
   std::string clearSequence_;
+  KeyDecoder decoder_;
+  std::int64_t lastInterruptCheck_ = 0;
+  // Where the 80 x 25 screen starts on a larger terminal (0-based).
+  int originColumn_ = 0, originRow_ = 0;
 };
 
 }  // namespace vyr::terminal

@@ -4,6 +4,7 @@
 #define NCURSES_NOMACROS 1
 #include <ncursesw/curses.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -225,6 +226,39 @@ std::string RowText(const ScreenCells& cells, int row, GlyphSet glyphs) {
 std::string EnlargeMessage(int columns, int rows) {
   return "Please enlarge the terminal to at least 80 x 25 (now " + std::to_string(columns) + " x " +
          std::to_string(rows) + "); Esc quits";
+}
+
+std::vector<std::string> EnlargeMessageLines(int columns, int rows) {
+  const std::string message = EnlargeMessage(columns, rows);
+  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < message.size()) {
+    const std::size_t end = std::min(message.find(' ', at), message.size());
+    std::string word = message.substr(at, end - at);
+    at = end + 1;
+    // A word wider than the terminal is cut into pieces of the width.
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(std::move(line));
+      line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+ScreenOrigin CentredOrigin(int columns, int rows) {
+  return ScreenOrigin{std::max(0, (columns - kScreenColumns) / 2),
+                      std::max(0, (rows - kScreenRows) / 2)};
 }
 
 }  // namespace vyr::terminal

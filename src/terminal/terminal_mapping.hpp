@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console_backend.hpp"
 
@@ -83,5 +84,17 @@ std::string RowText(const ScreenCells& cells, int row, GlyphSet glyphs);
 
 // Shown instead of the screen while the terminal is too small for it.
 std::string EnlargeMessage(int columns, int rows);
+// The same message broken into lines of at most `columns` characters,
+// between words (a word longer than a line is cut).
+std::vector<std::string> EnlargeMessageLines(int columns, int rows);
+
+// Where the 80 x 25 screen starts (0-based) on a terminal of this size:
+// centred on a larger one, at the top-left corner otherwise.
+struct ScreenOrigin {
+  int column = 0;
+  int row = 0;
+  friend bool operator==(const ScreenOrigin&, const ScreenOrigin&) = default;
+};
+ScreenOrigin CentredOrigin(int columns, int rows);
 
 }  // namespace vyr::terminal

@@ -293,5 +293,37 @@ TEST(TerminalTextTest, EnlargeMessageNamesBothSizes) {
             "Please enlarge the terminal to at least 80 x 25 (now 60 x 20); Esc quits");
 }
 
+// At every width the message breaks between words: no line is wider than
+// the terminal, no word is split, and the lines read as the message.
+TEST(TerminalTextTest, EnlargeMessageBreaksBetweenWordsAtAnyWidth) {
+  EXPECT_EQ(EnlargeMessageLines(30, 10),
+            (std::vector<std::string>{"Please enlarge the terminal to",
+                                      "at least 80 x 25 (now 30 x", "10); Esc quits"}));
+  EXPECT_EQ(EnlargeMessageLines(79, 24), std::vector<std::string>{EnlargeMessage(79, 24)});
+  for (int columns = 8; columns <= 79; ++columns) {
+    SCOPED_TRACE(columns);
+    const std::string message = EnlargeMessage(columns, 24);
+    const std::vector<std::string> lines = EnlargeMessageLines(columns, 24);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(columns));
+      EXPECT_NE(line.front(), ' ');
+      EXPECT_NE(line.back(), ' ');
+      joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, message);
+  }
+  // A word longer than the line is cut, the rest still between words.
+  EXPECT_EQ(EnlargeMessageLines(5, 3).front(), "Pleas");
+}
+
+TEST(TerminalTextTest, ScreenIsCentredOnALargerTerminal) {
+  EXPECT_EQ(CentredOrigin(80, 25), (ScreenOrigin{0, 0}));
+  EXPECT_EQ(CentredOrigin(100, 30), (ScreenOrigin{10, 2}));
+  EXPECT_EQ(CentredOrigin(81, 26), (ScreenOrigin{0, 0}));
+  EXPECT_EQ(CentredOrigin(132, 43), (ScreenOrigin{26, 9}));
+  EXPECT_EQ(CentredOrigin(60, 20), (ScreenOrigin{0, 0}));
+}
+
 }  // namespace
 }  // namespace vyr::terminal

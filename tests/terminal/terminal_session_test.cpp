@@ -3,7 +3,9 @@
 // with capture-pane. Each test has a tmux server of its own, so the tests
 // can run side by side.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -345,10 +347,16 @@ TEST_F(TerminalSessionTest, TooSmallTerminalAsksToEnlargeAndRedrawsWhenLargeEnou
                                 std::to_string(columns) + " x " + std::to_string(rows) +
                                 "); Esc quits";
     return [message](const std::vector<std::string>& lines) {
-      // The message wraps at the pane's width: full rows follow each other.
+      // The message breaks between words: its rows, each without blanks at
+      // either end, joined by one blank read as the message.
       std::string joined;
-      for (const std::string& line : lines) joined += line;
-      return joined.find(message) != std::string::npos;
+      for (std::string line : lines) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (line.empty()) continue;
+        if (line.front() == ' ') return false;
+        joined += (joined.empty() ? "" : " ") + line;
+      }
+      return joined == message;
     };
   };
   session.Tmux("resize-window -t demo -x 60 -y 20");
@@ -469,41 +477,111 @@ TEST_F(TerminalSessionTest, NoColorShowsAttributesOnly) {
   EXPECT_TRUE(session.WaitForLine("exit 0"));
 }
 
-// No tmux needed: input at end of file ends the program instead of spinning.
+// No tmux needed: a terminal that hangs up (its other end closed) ends the
+// program instead of letting it spin.
 TEST(TerminalInputTest, EndOfInputEndsTheProgram) {
-  char pattern[] = "/tmp/vyr-terminal-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path directory = pattern;
-  const std::string output = (directory / "output").string();
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
   const auto started = std::chrono::steady_clock::now();
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    std::freopen("/dev/null", "r", stdin);
-    std::freopen(output.c_str(), "w", stdout);
+    close(master);  // the terminal's other end is the test's alone
+    const int terminal = open(slave.c_str(), O_RDWR | O_NOCTTY);
+    if (terminal < 0 || dup2(terminal, 0) < 0 || dup2(terminal, 1) < 0) _exit(126);
     setenv("TERM", "xterm", 1);
     setenv("LINES", "25", 1);
     setenv("COLUMNS", "80", 1);
     execl(VYR_TERMINAL_DEMO, VYR_TERMINAL_DEMO, static_cast<char*>(nullptr));
     _exit(127);
   }
+  // It draws its screen before it reads; then the terminal goes away.
+  std::string shown;
+  char buffer[4096];
+  while (shown.find("VYR terminal demo") == std::string::npos &&
+         std::chrono::steady_clock::now() - started < 5s) {
+    struct pollfd output {
+      master, POLLIN, 0
+    };
+    if (poll(&output, 1, 100) <= 0) continue;
+    const ssize_t count = read(master, buffer, sizeof buffer);
+    if (count <= 0) break;
+    shown.append(buffer, static_cast<std::size_t>(count));
+  }
+  EXPECT_NE(shown.find("VYR terminal demo"), std::string::npos);
+  close(master);
   int status = 0;
   pid_t waited = 0;
   while ((waited = waitpid(child, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() - started < 5s) {
+         std::chrono::steady_clock::now() - started < 10s) {
     std::this_thread::sleep_for(10ms);
   }
   if (waited == 0) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    FAIL() << "the program kept waiting at end of input";
+    FAIL() << "the program kept waiting after its terminal was gone";
   }
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  // It had drawn its screen before reading.
-  EXPECT_NE(ReadWholeFile(output).find("VYR terminal demo"), std::string::npos);
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
+  EXPECT_TRUE(WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGHUP)) << status;
+}
+
+// Standard input or output that is not a terminal, and a terminal that
+// cannot place the cursor, are refused before the screen is touched, with
+// the reason on standard error.
+TEST(TerminalInputTest, RefusesWhatIsNotAUsableTerminal) {
+  struct Case {
+    const char* what;
+    bool inputTerminal;
+    bool outputTerminal;
+    const char* term;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"input from a file", false, true, "xterm",
+       "console_terminal_demo: standard input is not a terminal\n"},
+      {"output to a file", true, false, "xterm",
+       "console_terminal_demo: standard output is not a terminal\n"},
+      {"dumb terminal", true, true, "dumb",
+       "console_terminal_demo: terminal type \"dumb\" cannot place the cursor\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    char errors[] = "/tmp/vyr-refusal-XXXXXX";
+    const int errorFd = mkstemp(errors);
+    ASSERT_GE(errorFd, 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(master);
+      const int terminal = open(slave.c_str(), O_RDWR | O_NOCTTY);
+      const int null = open("/dev/null", O_RDWR);
+      if (terminal < 0 || null < 0 || dup2(c.inputTerminal ? terminal : null, 0) < 0 ||
+          dup2(c.outputTerminal ? terminal : null, 1) < 0 || dup2(errorFd, 2) < 0) {
+        _exit(126);
+      }
+      setenv("TERM", c.term, 1);
+      execl(VYR_TERMINAL_DEMO, VYR_TERMINAL_DEMO, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    EXPECT_EQ(ReadWholeFile(errors), c.message);
+    // Nothing was drawn on the terminal.
+    fcntl(master, F_SETFL, O_NONBLOCK);
+    char drawn[64];
+    EXPECT_LE(read(master, drawn, sizeof drawn), 0);
+    close(master);
+    close(errorFd);
+    unlink(errors);
+  }
 }
 
 }  // namespace
