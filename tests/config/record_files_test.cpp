@@ -51,6 +51,14 @@ TEST_F(RecordFilesTest, NewFilesStartWithOneDefaultRecord) {
   EXPECT_FALSE(configuration_.OpenConfigFile(static_cast<ConfigFile>(6)));
 }
 
+TEST_F(RecordFilesTest, RecordFileThatCannotBeOpenedOrCreatedIsNotOpened) {
+  std::filesystem::create_directory("ENFORCE.VYR");
+  EXPECT_FALSE(configuration_.OpenConfigFile(ConfigFile::EnforceFile));
+  EXPECT_FALSE(configuration_.IsOpen(ConfigFile::EnforceFile));
+  EXPECT_FALSE(configuration_.ReadRecord(ConfigFile::EnforceFile, 1));
+  EXPECT_FALSE(configuration_.AppendRecord(ConfigFile::EnforceFile, false));
+}
+
 TEST_F(RecordFilesTest, FileAreaRecordZeroIsTheDefaultsRecord) {
   std::string bytes;
   for (char marker : {'0', '1', '2', '3'}) bytes += Field(std::string("AREA ") + marker, 653);

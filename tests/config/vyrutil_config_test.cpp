@@ -179,6 +179,42 @@ TEST_F(VyrutilConfigTest, PackDropsTheDeletedRecords) {
   EXPECT_EQ(ReadBytes(At("LISTS.VYR")), a + c);
   EXPECT_EQ(Main(), main);
   EXPECT_FALSE(std::filesystem::exists(At("NEWCFG.$$$")));
+
+  // No room for the packed copy: said, failed, and the file kept.
+  WriteBytes(At("LISTS.VYR"), a + b + c);
+  std::filesystem::create_directory(At("NEWCFG.$$$"));
+  const auto refused = Run({"pack"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.errors.rfind("! Unable to create 'NEWCFG.$$$' - (", 0), 0u) << refused.errors;
+  EXPECT_EQ(ReadBytes(At("LISTS.VYR")), a + b + c);
+}
+
+// A pack or an upgrade that the disk stops half-way (the process is ended
+// by the file size limit) leaves every file as it was.
+TEST_F(VyrutilConfigTest, PackAndUpgradeEndedByAFullDiskLeaveTheFiles) {
+  ASSERT_EQ(Run({"create"}).exitCode, 0);
+  std::string records;
+  for (char marker : {'a', 'b', 'c', 'd', 'e'}) {
+    records += Put(std::string(1634, marker), 299, Le16(marker == 'b' ? 1 : 0));
+  }
+  WriteBytes(At("LISTS.VYR"), records);
+  vyr::testing::ChildOptions options;
+  options.directory = scratch_.Root();
+  options.environment = std::vector<std::string>{"VYR=" + At(""), "PATH=/usr/bin:/bin"};
+  options.fileSizeLimit = 4096;
+  const auto packed = vyr::testing::RunChild(VYRUTIL, {"pack"}, options);
+  EXPECT_NE(packed.exitCode, 0);
+  EXPECT_EQ(ReadBytes(At("LISTS.VYR")), records);
+
+  WriteBytes(At("CONFIG.VYR"), MainFileBytes(8));
+  std::string oldAreas;
+  for (int i = 0; i < 20; ++i) oldAreas += Put(std::string(197, '\0'), 0, "AREA");
+  WriteBytes(At("FILEAREA.VYR"), oldAreas);
+  const auto upgraded = vyr::testing::RunChild(VYRUTIL, {"upgrade"}, options);
+  EXPECT_NE(upgraded.exitCode, 0);
+  EXPECT_EQ(Main(), MainFileBytes(8));
+  EXPECT_EQ(ReadBytes(At("FILEAREA.VYR")), oldAreas);
+  EXPECT_EQ(ReadBytes(At("LISTS.VYR")), records);
 }
 
 TEST_F(VyrutilConfigTest, UpgradeOfVersion9AndVersion8) {

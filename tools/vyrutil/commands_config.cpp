@@ -433,11 +433,15 @@ void PrintRecords(const Json& records) {
 
 struct Session {
   Session() {
-    configuration.SetMessageSink([](std::string_view text, int) { std::cerr << text << "\n"; });
+    configuration.SetMessageSink([this](std::string_view text, int level) {
+      std::cerr << text << "\n";
+      if (level < 0) failed = true;
+    });
   }
   console::HeadlessBackend backend;
   console::ConsoleServices console{backend};
   Configuration configuration{console};
+  bool failed = false;  // the library reported an error line
 };
 
 std::string MainFilePath() {
@@ -591,7 +595,7 @@ int RunCreate(bool force) {
       return 1;
     }
     std::cerr << "A new configuration discards '" << MainFilePath()
-              << "' and every other configuration file. Go on? [y/N] ";
+              << "' and every other configuration file.\nGo on? [y/N] ";
     std::string answer;
     std::getline(std::cin, answer);
     if (answer != "y" && answer != "Y") {
@@ -719,7 +723,7 @@ int RunPack() {
   if (!OpenAndLoad(session)) return 1;  // packing an older layout would cut its records apart
   session.configuration.CloseConfigFile(ConfigFile::MainFile);
   session.configuration.PackRecordFiles(true);
-  return 0;
+  return session.failed ? 1 : 0;
 }
 
 // The console lines the upgrade wrote, on standard error.
