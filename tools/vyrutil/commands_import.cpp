@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bbsimport/bbs_codes.hpp"
 #include "bbsimport/bbs_info.hpp"
@@ -18,9 +20,11 @@
 #include "config/configuration.hpp"
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
+#include "editor/status_screen.hpp"
 #include "platform/file.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/little_endian.hpp"
+#include "terminal/terminal_backend.hpp"
 
 namespace vyr::vyrutil {
 namespace {
@@ -80,31 +84,92 @@ const char* OutcomeText(AreaOutcome outcome) {
   return "";
 }
 
+// The processing status screen on the terminal while an import runs: the
+// package, the area being read and the errors so far. Nothing when the
+// terminal cannot be taken; the terminal is given back when it ends.
+class ImportStatusScreen {
+ public:
+  static std::unique_ptr<ImportStatusScreen> Open(const std::string& bbsName, std::string option) {
+    std::unique_ptr<terminal::TerminalBackend> backend = terminal::TerminalBackend::Open();
+    if (!backend) return nullptr;
+    return std::unique_ptr<ImportStatusScreen>(
+        new ImportStatusScreen(std::move(backend), bbsName, std::move(option)));
+  }
+  ~ImportStatusScreen() { backend_->Shutdown(); }
+  ImportStatusScreen(const ImportStatusScreen&) = delete;
+  ImportStatusScreen& operator=(const ImportStatusScreen&) = delete;
+
+  void Show(const std::string& area, std::int32_t errors) {
+    editor::StatusInfo info{option_, area};
+    screen_.ShowStatus(info, errors);
+    console_.Flush();
+  }
+
+ private:
+  ImportStatusScreen(std::unique_ptr<terminal::TerminalBackend> backend, const std::string& bbsName,
+                     std::string option)
+      : backend_(std::move(backend)),
+        console_(*backend_),
+        screen_(console_),
+        option_(std::move(option)) {
+    screen_.DrawFrame(bbsName, 0);
+    console_.Flush();
+  }
+
+  std::unique_ptr<terminal::TerminalBackend> backend_;
+  console::ConsoleServices console_;
+  editor::StatusScreen screen_;
+  std::string option_;
+};
+
 int RunImport(bool messages, bool pack) {
   Session session;
   if (!OpenConfiguration(session)) return 1;
-  // The lines are the result off a terminal; on one they are progress.
+  config::Configuration& configuration = session.configuration;
+  // Off a terminal the lines are the result. On one the status screen shows
+  // the import as it runs, or, when the terminal cannot be taken, the lines
+  // go to standard error as progress.
+  std::unique_ptr<ImportStatusScreen> status;
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    status = ImportStatusScreen::Open(
+        configuration.BbsName(), messages ? "Importing message areas" : "Importing file areas");
+  }
   std::ostream& lines = isatty(STDOUT_FILENO) ? std::cerr : std::cout;
   int counts[3] = {0, 0, 0};
+  int errors = 0;
+  std::vector<std::string> pending;  // messages wait until the terminal is given back
   bbsimport::ImportOptions options;
-  options.messages = PrintError;
+  options.messages = [&](std::string_view text, int level) {
+    if (level != -1) return;
+    ++errors;
+    if (status) {
+      pending.emplace_back(text);
+    } else {
+      PrintError(text, level);
+    }
+  };
   options.observer = [&](const AreaReport& report) {
     ++counts[static_cast<int>(report.outcome)];
+    if (status) {
+      status->Show(PrintableText(report.name), errors);
+      return;
+    }
     char line[200];
     std::snprintf(line, sizeof line, "%5d %5d  %-40s  %s", report.recordNumber, report.areaNumber,
                   PrintableText(report.name).c_str(), OutcomeText(report.outcome));
     lines << line << "\n";
   };
-  config::Configuration& configuration = session.configuration;
   const bool ran = messages ? bbsimport::ImportMsgAreas(configuration, options)
                             : bbsimport::ImportFileAreas(configuration, options);
+  status.reset();
+  for (const std::string& text : pending) PrintError(text, -1);
   if (!ran) {
     std::cerr << "vyrutil: the " << (messages ? "message" : "file") << " areas of "
               << configuration.BbsName() << " were not imported\n";
     return 1;
   }
-  lines << (messages ? "Message" : "File") << " areas of " << configuration.BbsName() << ": "
-        << counts[0] << " kept, " << counts[1] << " new, " << counts[2] << " marked deleted\n";
+  std::cout << (messages ? "Message" : "File") << " areas of " << configuration.BbsName() << ": "
+            << counts[0] << " kept, " << counts[1] << " new, " << counts[2] << " marked deleted\n";
   // The new stamps become permanent with the main file; packing saves it too.
   if (pack) {
     configuration.PackRecordFiles(false);
