@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,27 @@ TEST_F(ArchiveTestsTest, LhaChecksumReadsTheWholeHeader) {
   const std::string bytes = Filled(1619, {{0, "MZ"}}) + header;
   EXPECT_TRUE(Toolbox::IsSelfExtracting(Put("LONG.EXE", bytes)));
   EXPECT_FALSE(Toolbox::IsSelfExtracting(Put("SHORT.EXE", bytes.substr(0, bytes.size() - 1))));
+}
+
+// Random bytes behind each signature, of every size up to beyond the
+// furthest probe: the tests answer (under the sanitizers: without reading
+// outside what they read) and the answers do not change between runs.
+TEST_F(ArchiveTestsTest, RandomFilesBehindEverySignature) {
+  std::mt19937 random(42);
+  const std::string starts[] = {"PK", "Rar!", std::string("\x60\xEA", 2), "MZ", ""};
+  for (int n = 0; n < 150; ++n) {
+    const std::size_t size = (n % 3 == 0) ? random() % 64 : random() % 20000;
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    const std::string& start = starts[n % 5];
+    bytes.replace(0, std::min(start.size(), bytes.size()), start.substr(0, bytes.size()));
+    const std::string path = Put(n % 2 ? "RANDOM.ARJ" : "RANDOM.RAR", bytes);
+    const bool answers[] = {Toolbox::IsSecuredArchive(path), Toolbox::IsMultiVolume(path),
+                            Toolbox::IsSelfExtracting(path)};
+    EXPECT_EQ(Toolbox::IsSecuredArchive(path), answers[0]);
+    EXPECT_EQ(Toolbox::IsMultiVolume(path), answers[1]);
+    EXPECT_EQ(Toolbox::IsSelfExtracting(path), answers[2]);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,23 @@ TEST(ToolboxSwitchTest, NumberListsOfASwitch) {
   std::vector<std::string> arguments = {"vyr", "other", "lists[1]", "after"};
   Toolbox::SwitchSelects(arguments, "LISTS", 1);
   EXPECT_EQ(arguments, (std::vector<std::string>{"vyr", "OTHER", "LISTS[1]", "after"}));
+}
+
+// Any argument at all: the scan ends, and without a range a number is
+// selected only where it is written out.
+TEST(ToolboxSwitchTest, AnyArgumentEndsTheScan) {
+  std::mt19937 random(3);
+  const std::string alphabet = "0123456789-,[]; xA";
+  for (int n = 0; n < 20000; ++n) {
+    std::string list = "LISTS[";
+    const std::size_t length = random() % 24;
+    for (std::size_t i = 0; i < length; ++i) list += alphabet[random() % alphabet.size()];
+    std::vector<std::string> arguments = {"VYR", list};
+    const int result = Toolbox::SwitchSelects(arguments, "LISTS", 1000000000);
+    if (list.find("1000000000") == std::string::npos && list.find("-") == std::string::npos) {
+      EXPECT_EQ(result, 0) << list;
+    }
+  }
 }
 
 TEST(ToolboxBitsTest, OneBitMasks) {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "config/configuration.hpp"
 #include "console/string_tools.hpp"
 #include "fileutil/toolbox.hpp"
 #include "platform/file.hpp"
-#include "platform/system.hpp"
 
 namespace vyr::vyrutil {
 namespace {
@@ -158,11 +158,12 @@ struct TrackArguments {
   std::string directory;
 };
 
-// The configuration directory: --dir, else "VYR", else the current directory.
+// --dir, else the configuration directory as the library finds it ("VYR",
+// else the current directory).
 std::string TrackingDirectory(const TrackArguments& args) {
+  if (args.directory.empty()) return config::Configuration::ConfigDirectory();
   std::string directory = args.directory;
-  if (directory.empty()) directory = platform::GetEnvironment("VYR").value_or("");
-  if (!directory.empty()) console::StringTools::AddBackslash(directory);
+  console::StringTools::AddBackslash(directory);
   return directory;
 }
 
