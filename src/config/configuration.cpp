@@ -9,6 +9,7 @@
 
 #include "config/config_defaults.hpp"
 #include "console/string_tools.hpp"
+#include "platform/ascii.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/path.hpp"
 #include "platform/record_io.hpp"
@@ -17,13 +18,6 @@
 
 namespace vyr::config {
 namespace {
-
-std::string UpperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  });
-  return text;
-}
 
 template <typename T>
 std::span<std::uint8_t> BytesOf(T& record) {
@@ -73,7 +67,7 @@ Configuration::Configuration(console::ConsoleServices& console)
     bitMasks[i] = static_cast<std::uint16_t>(1u << i);
   }
   // Kept whole, however long: cutting it would name another program.
-  commandProcessor = UpperCase(platform::GetEnvironment("COMSPEC").value_or("CMD.EXE"));
+  commandProcessor = platform::AsciiUpper(platform::GetEnvironment("COMSPEC").value_or("CMD.EXE"));
 }
 
 std::string Configuration::ConfigDirectory() {
@@ -86,7 +80,7 @@ std::string Configuration::ConfigDirectory() {
 std::string Configuration::EnterConfigDirectory(bool upperCase) {
   const std::optional<std::string> vyr = platform::GetEnvironment("VYR");
   if (!vyr || vyr->empty()) return {};
-  std::string directory = upperCase ? UpperCase(*vyr) : *vyr;
+  std::string directory = upperCase ? platform::AsciiUpper(*vyr) : *vyr;
   console::StringTools::StripBackslash(directory);
   if (!platform::SplitPath(directory).drive.empty()) {
     toolbox_.ChangeToDirectory(directory);
