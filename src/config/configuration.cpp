@@ -341,13 +341,11 @@ namespace {
 // rest keeps its bytes (a read past the end of the file). True when whole;
 // `failed` is set when the file reported an error.
 bool ReadInto(platform::File& file, std::span<std::uint8_t> buffer, bool& failed) {
-  std::vector<std::uint8_t> bytes(buffer.size());
-  const platform::Result<std::size_t> got = file.Read(bytes.data(), bytes.size());
+  const platform::Result<std::size_t> got = file.Read(buffer.data(), buffer.size());
   if (!got) {
     failed = true;
     return false;
   }
-  std::copy_n(bytes.begin(), *got, buffer.begin());
   return *got == buffer.size();
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "config/configuration.hpp"
@@ -147,6 +148,42 @@ TEST_F(RecordFilesTest, PackWithoutRoomForThePackedCopyLeavesTheFile) {
   std::filesystem::create_directory("NEWCFG.$$$");
   configuration_.PackRecordFiles(true);
   EXPECT_EQ(ReadBytes("ARCHIVES.VYR"), records);
+}
+
+// Any bytes at all, of any length, in the main file and the record files:
+// loading, reading every record and packing stay inside the records, and a
+// packed file holds whole records only.
+TEST_F(RecordFilesTest, AnyBytesAreReadAndPackedSafely) {
+  std::mt19937 random(20261218);
+  auto noise = [&](std::size_t size) {
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+    return bytes;
+  };
+  for (int round = 0; round < 20; ++round) {
+    WriteBytes("CONFIG.VYR", Put(noise(8279 + random() % 3), 0, Le16(10)));
+    for (const RecordFileInfo& info : kRecordFiles) {
+      WriteBytes(std::string(info.fileName), noise(random() % (4 * info.RecordSize())));
+    }
+    ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::MainFile));
+    ASSERT_TRUE(configuration_.LoadConfiguration());
+    EXPECT_LT(configuration_.mainRecord.extendedDescriptionChars.Get().size(), 12u);
+    for (const RecordFileInfo& info : kRecordFiles) {
+      ASSERT_TRUE(configuration_.OpenConfigFile(info.code));
+      const int count = configuration_.RecordCount(info.code);
+      for (int number = 0; number <= count + 1; ++number) {
+        EXPECT_TRUE(configuration_.ReadRecord(info.code, number));
+      }
+      configuration_.CloseConfigFile(info.code);
+    }
+    configuration_.PackRecordFiles(false);
+    configuration_.CloseConfigFile(ConfigFile::MainFile);
+    EXPECT_EQ(std::filesystem::file_size("CONFIG.VYR") >= 8279, true);
+    for (const RecordFileInfo& info : kRecordFiles) {
+      EXPECT_EQ(std::filesystem::file_size(std::string(info.fileName)) % info.RecordSize(), 0u)
+          << info.fileName;
+    }
+  }
 }
 
 }  // namespace
