@@ -147,6 +147,12 @@ void Configuration::UpgradeFromVersion9() {
   }
 }
 
+// Version 8 goes all the way to the current layout: its file areas gain the
+// defaults record (else the first area would become the template and vanish
+// from the area list) and the shorten-names switch is reset, as from
+// version 9. All four files are converted into temporary files first; a
+// temporary file or backup that cannot be made leaves everything as it was
+// (version 8 still), and the version word is written last.
 void Configuration::UpgradeFromVersion8() {
   std::vector<const Conversion*> converted;
   auto giveUp = [&](const std::string& line) {

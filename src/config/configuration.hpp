@@ -110,8 +110,10 @@ class Configuration {
   // The second part of the current list, bulletin and user-message record.
   AreaSelection areaSelection{};
   std::array<std::uint16_t, 16> bitMasks{};
-  std::string filePath;  // the configuration file opened or created last
-  std::string bbsName;   // display name of the configured BBS package
+  // The configuration file opened or created last. The texts below are
+  // held whole, with no fixed room: a long "VYR" or COMSPEC is never cut.
+  std::string filePath;
+  std::string bbsName;  // display name of the configured BBS package
   std::string commandProcessor;
 
  private:
