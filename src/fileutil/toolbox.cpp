@@ -9,10 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/path.hpp"
 #include "platform/result.hpp"
-#include "platform/ascii.hpp"
 
 namespace vyr::fileutil {
 namespace {
@@ -78,7 +78,8 @@ bool Toolbox::CopyFile(std::string_view source, std::string_view target) {
   // An existing target must be one we could open for writing (not
   // read-only, not a directory, not held by another process); it is only
   // opened to find that out and is not changed before the copy is whole.
-  if (platform::Exists(target)) {
+  const bool targetExists = platform::Exists(target);
+  if (targetExists) {
     const platform::Result<File> probe = File::Open(target, "r+b", Share::DenyNone);
     if (!probe) return fail("[COPYFILE] Could not open target file", target, probe.error());
   }
@@ -88,6 +89,9 @@ bool Toolbox::CopyFile(std::string_view source, std::string_view target) {
       std::string(target) + "." + std::to_string(static_cast<long>(getpid())) + ".$$$";
   platform::Result<File> out = File::Open(beside, "w+b", Share::DenyReadWrite);
   if (!out) return fail("[COPYFILE] Could not open target file", target, out.error());
+  // The copy keeps the permissions of the target it replaces, as writing
+  // into that file would have.
+  if (targetExists) (void)platform::TakePermissions(beside, target);
 
   const auto abandon = [&](std::string_view message, std::string_view path,
                            const platform::Error& error) {
@@ -194,9 +198,8 @@ void Toolbox::ChangeToDirectory(std::string_view path) {
 
 bool Toolbox::HasFreeSpace(std::int32_t needed, std::string_view path) {
   const platform::PathParts parts = platform::SplitPath(path);
-  const int drive = parts.drive.empty()
-                        ? platform::CurrentDrive()
-                        : platform::AsciiUpper(parts.drive[0]) - 'A' + 1;
+  const int drive = parts.drive.empty() ? platform::CurrentDrive()
+                                        : platform::AsciiUpper(parts.drive[0]) - 'A' + 1;
   const platform::Result<platform::DiskSpace> space = platform::FreeSpace(drive);
   if (!space) return false;
   if (needed < 0) return true;

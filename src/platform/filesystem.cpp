@@ -12,8 +12,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/path.hpp"
 #include "platform/ascii.hpp"
+#include "platform/path.hpp"
 
 namespace vyr::platform {
 namespace {
@@ -143,6 +143,20 @@ bool IsSymbolicLink(std::string_view path) {
   const std::optional<std::string> host = ResolvePath(path);
   struct stat info {};
   return host && lstat(host->c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+Result<void> TakePermissions(std::string_view path, std::string_view model) {
+  const std::optional<std::string> host = ResolvePath(path);
+  const std::optional<std::string> from = ResolvePath(model);
+  if (!host || !from) return SystemError(ENOENT);
+  struct stat info {};
+  if (stat(from->c_str(), &info) != 0) return LastSystemError();
+  // Owner first: changing it may clear set-id bits that the mode then restores.
+  if (chown(host->c_str(), info.st_uid, info.st_gid) != 0 && errno != EPERM) {
+    return LastSystemError();
+  }
+  if (chmod(host->c_str(), info.st_mode & 07777) != 0) return LastSystemError();
+  return Success();
 }
 
 Result<unsigned> GetAttributes(std::string_view path) {

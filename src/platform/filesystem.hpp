@@ -26,6 +26,10 @@ Result<void> RenameFile(std::string_view from, std::string_view to);
 Result<void> ReplaceFile(std::string_view from, std::string_view to);
 // True when the path's last name is a symbolic link (whatever it points at).
 bool IsSymbolicLink(std::string_view path);
+// Gives a file the permission bits of another (and its owner and group,
+// where the system allows), so that a file written to replace it is no
+// more open to others than the one it replaces.
+Result<void> TakePermissions(std::string_view path, std::string_view model);
 
 // Attributes of the original file systems, mapped onto the host:
 // read-only = no write permission bit at all; hidden = the name begins with

@@ -104,6 +104,18 @@ TEST_F(ToolboxTest, CopyFileKeepsBytesAndStamp) {
   EXPECT_EQ(toolbox_.ErrorCount(), 0);
 }
 
+TEST_F(ToolboxTest, CopyFileKeepsTheTargetsPermissions) {
+  WriteBytes(At("SOURCE.DAT"), "public");
+  chmod(At("SOURCE.DAT").c_str(), 0644);
+  WriteBytes(At("PRIVATE.DAT"), "private");
+  chmod(At("PRIVATE.DAT").c_str(), 0600);
+  ASSERT_TRUE(toolbox_.CopyFile("SOURCE.DAT", "PRIVATE.DAT"));
+  struct stat info {};
+  ASSERT_EQ(stat(At("PRIVATE.DAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  EXPECT_EQ(ReadBytes(At("PRIVATE.DAT")), "public");
+}
+
 TEST_F(ToolboxTest, CopyFileOntoItselfKeepsTheFile) {
   WriteBytes(At("SAME.DAT"), Pattern(5000));
   EXPECT_TRUE(toolbox_.CopyFile("SAME.DAT", "same.dat"));

@@ -170,6 +170,14 @@ TEST_F(FileSystemTest, ReplaceTakesTheTargetsPlaceAndLinksAreSeen) {
   EXPECT_TRUE(IsSymbolicLink("DANGLING"));
   EXPECT_FALSE(IsSymbolicLink("TARGET.DAT"));
   EXPECT_FALSE(IsSymbolicLink("MISSING"));
+
+  WriteBytes(At("MODEL.DAT"), "m");
+  chmod(At("MODEL.DAT").c_str(), 0640);
+  EXPECT_TRUE(TakePermissions("target.dat", "model.dat"));
+  struct stat info {};
+  ASSERT_EQ(stat(At("Target.Dat").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_FALSE(TakePermissions("TARGET.DAT", "MISSING"));
 }
 
 TEST_F(FileSystemTest, FreeSpaceOfMappedDrives) {
