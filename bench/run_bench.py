@@ -320,7 +320,8 @@ def main():
         bench.close()
 
     print(f"Machine: {os.cpu_count()} cores, Linux {platform.release()}, load "
-          f"{os.getloadavg()[0]:.1f}; files on {filesystem_of(tempfile.gettempdir())}; medians of "
+          f"{os.getloadavg()[0]:.1f}; files on {filesystem_of(args.work_dir or tempfile.gettempdir())}; "
+          "medians of "
           f"{args.large_runs}, {args.sample_runs} and {args.paint_runs} interleaved pairs "
           "after one warm-up pair")
     print()
@@ -331,11 +332,17 @@ def main():
 
 
 def filesystem_of(path):
-    try:
-        out = subprocess.run(["stat", "-f", "-c", "%T", path], capture_output=True, text=True)
-        return out.stdout.strip()
-    except OSError:
-        return "unknown"
+    """The type of the file system that holds path, from the mount table."""
+    path = os.path.realpath(path)
+    best, kind = "", "unknown"
+    with open("/proc/self/mounts") as mounts:
+        for line in mounts:
+            fields = line.split()
+            point = fields[1]
+            inside = path == point or path.startswith(point.rstrip("/") + "/")
+            if inside and len(point) >= len(best):
+                best, kind = point, fields[2]
+    return kind
 
 
 if __name__ == "__main__":

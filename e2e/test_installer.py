@@ -273,12 +273,19 @@ class InstallerProgramFile(unittest.TestCase):
                          "debugging build: programs keep their symbols")
     def test_shipped_programs_are_stripped(self):
         # What users run carries no symbol table (section type 2, SHT_SYMTAB):
-        # the installer program, the payload's copies of it, of vyrpack and vyrutil,
-        # and the tools themselves.
+        # the installer program and the tools, and every program among the
+        # payload's files (VYRINST, VYRPACK, VYRUTIL and whatever joins them).
         payload = os.environ["VYR_PAYLOAD_DIR"]
-        programs = [PROGRAM, VYRPACK, os.path.join(BIN_DIR, "vyrutil"),
-                    os.path.join(payload, "VYRINST"), os.path.join(payload, "VYRPACK"),
-                    os.path.join(payload, "VYRUTIL")]
+        programs = [PROGRAM, VYRPACK, os.path.join(BIN_DIR, "vyrutil")]
+        for name in sorted(os.listdir(payload)):
+            path = os.path.join(payload, name)
+            if os.path.isfile(path):
+                with open(path, "rb") as f:
+                    if f.read(4) == b"\x7fELF":
+                        programs.append(path)
+        self.assertIn(os.path.join(payload, "VYRINST"), programs)
+        self.assertIn(os.path.join(payload, "VYRPACK"), programs)
+        self.assertIn(os.path.join(payload, "VYRUTIL"), programs)
         for program in programs:
             with open(program, "rb") as f:
                 data = f.read()
