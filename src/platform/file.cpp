@@ -528,23 +528,26 @@ File::CopyOutcome File::CopyFrom(File& source, std::uint64_t count) {
     return outcome;
   }
 
-  const std::unique_ptr<char, AlignedDelete> block(
-      static_cast<char*>(::operator new (kCopyBlockSize, std::align_val_t{kPageSize})));
+  // Short of memory, one page on the stack does the same, only slower.
+  const std::unique_ptr<char, AlignedDelete> large(static_cast<char*>(
+      ::operator new (kCopyBlockSize, std::align_val_t{kPageSize}, std::nothrow)));
+  alignas(kPageSize) char page[kPageSize];
+  char* const block = large ? large.get() : page;
+  const std::size_t blockSize = large ? kCopyBlockSize : kPageSize;
   while (outcome.copied < count) {
     const auto want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(count - outcome.copied, kCopyBlockSize));
+        static_cast<std::size_t>(std::min<std::uint64_t>(count - outcome.copied, blockSize));
     ssize_t got;
     do {
-      got = pread(in.fd, block.get(), want, static_cast<off_t>(in.position));
+      got = pread(in.fd, block, want, static_cast<off_t>(in.position));
     } while (got < 0 && errno == EINTR);
     if (got < 0) return stop(CopyEnd::ReadFailed, LastSystemError());
     if (got == 0) return stop(CopyEnd::SourceEnded, Error{});
     in.position += got;
     std::size_t written = 0;
     while (written < static_cast<std::size_t>(got)) {
-      const ssize_t put =
-          pwrite(out.fd, block.get() + written, static_cast<std::size_t>(got) - written,
-                 static_cast<off_t>(out.position));
+      const ssize_t put = pwrite(out.fd, block + written, static_cast<std::size_t>(got) - written,
+                                 static_cast<off_t>(out.position));
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) {
         out.writeStart = out.position;
