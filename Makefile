@@ -17,8 +17,9 @@ build: check-deps
 	@cmake --preset $(PRESET) >/dev/null
 	@cmake --build --preset $(PRESET)
 
+# The installer runs in build/run: Enter through every screen installs there.
 run: build
-	@build/bin/vyrinst
+	@tools/run-installer.sh build
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)

@@ -51,6 +51,16 @@ class TmuxTerminal:
             # A lone Escape must not merge with the next key into a sequence.
             time.sleep(0.15 if key == "Escape" else 0.03)
 
+    def send_bytes(self, data):
+        """Types raw bytes in one go, as a terminal sends one key's sequence."""
+        self._tmux("send-keys", "-t", "e2e", "-H", *[f"{b:02x}" for b in data])
+        time.sleep(0.05)
+
+    def alternate_screen_on(self):
+        """Whether the pane shows the alternate screen of a full-screen program."""
+        return self._tmux("display-message", "-p", "-t", "e2e",
+                          "#{alternate_on}").stdout.strip() == "1"
+
     def screen(self):
         """The 25 lines of the pane, each padded to the pane's width."""
         out = self._tmux("capture-pane", "-p", "-t", "e2e").stdout
