@@ -119,34 +119,7 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
   }
   if (package_->storage == AreaStorage::ControlFile) {
     mode = "rt";
-    platform::Result<platform::File> control =
-        platform::File::Open(path, "rt", platform::Share::DenyNone);
-    // Without its control file the package has no areas to give: refuse
-    // rather than let the import mark every area deleted.
-    if (!control) {
-      ReportFailure("open", path, control.error());
-      return false;
-    }
-    if (const auto stamp = control->GetTimeStamp()) {
-      date = stamp->date;
-      time = stamp->time;
-    }
-    (void)control->Close();  // opened for reading only
-    const std::string workPath = WorkFilePath();
-    if (platform::Result<platform::File> work =
-            platform::File::Open(workPath, "w+t", platform::Share::DenyNone)) {
-      platform::Result<void> written =
-          FlattenControlFile(*work, path, settings_.bbsDirectory, workPath);
-      if (written) written = work->Close();
-      // A copy that lacks areas would make the import drop them.
-      if (!written) {
-        ReportFailure("write", workPath, written.error());
-        work = platform::Failure("closed");
-        (void)platform::DeleteFile(workPath);
-        return false;
-      }
-      path = workPath;
-    }
+    if (!ExpandControlFile(path, date, time)) return false;
   }
 
   if (files) {
@@ -179,6 +152,44 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
       time = stamp->time;
     }
   }
+  return true;
+}
+
+// Takes the control file's stamps and expands it into the work file, which
+// becomes the file to read; without a work file the control file is read
+// as it stands. False when the control file cannot be opened or its copy
+// could not be written whole.
+bool BBSInfo::ExpandControlFile(std::string& path, std::uint32_t& date, std::uint32_t& time) {
+  {
+    platform::Result<platform::File> control =
+        platform::File::Open(path, "rt", platform::Share::DenyNone);
+    // Without its control file the package has no areas to give: refuse
+    // rather than let the import mark every area deleted.
+    if (!control) {
+      ReportFailure("open", path, control.error());
+      return false;
+    }
+    if (const auto stamp = control->GetTimeStamp()) {
+      date = stamp->date;
+      time = stamp->time;
+    }
+  }
+  const std::string workPath = WorkFilePath();
+  platform::Result<void> written = platform::Success();
+  {
+    platform::Result<platform::File> work =
+        platform::File::Open(workPath, "w+t", platform::Share::DenyNone);
+    if (!work) return true;
+    written = FlattenControlFile(*work, path, settings_.bbsDirectory, workPath);
+    if (written) written = work->Close();
+  }
+  // A copy that lacks areas would make the import drop them.
+  if (!written) {
+    ReportFailure("write", workPath, written.error());
+    (void)platform::DeleteFile(workPath);
+    return false;
+  }
+  path = workPath;
   return true;
 }
 

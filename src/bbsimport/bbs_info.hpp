@@ -68,6 +68,7 @@ class BBSInfo {
   enum class Kind { FileAreas, MsgAreas };
   bool Open(Kind kind, const BbsSettings& settings);
   void Close();
+  bool ExpandControlFile(std::string& path, std::uint32_t& date, std::uint32_t& time);
   // The bytes of the next record of the main file; nothing at the end.
   std::optional<std::vector<std::uint8_t>> NextRecord();
   std::optional<std::vector<std::uint8_t>> CompanionRecord(int number);

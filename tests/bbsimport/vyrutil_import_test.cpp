@@ -152,6 +152,36 @@ TEST_F(VyrutilImport, AMissingBbsFileChangesNothing) {
   EXPECT_EQ(Vyrutil({"outdated"}).exitCode, 1);
 }
 
+// The expanded copy of a control file that could not be written whole
+// would lack areas, and the import would mark them deleted: it stops instead.
+TEST_F(VyrutilImport, AControlFileCopyCutShortByAFullDiskChangesNothing) {
+  Configure(BbsType::Maximus202);
+  std::string control;
+  for (int n = 1; n <= 200; ++n) {
+    control += "FileArea " + std::to_string(n) + "\r\n  Desc Area " + std::to_string(n) +
+               "\r\nEnd FileArea\r\n";
+  }
+  ASSERT_GT(control.size(), 6000u);
+  WriteBbsFile("FILEAREA.CTL", control);
+  ChildResult run = Vyrutil({"import", "files"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const std::string areas = Config("FILEAREA.VYR");
+  ASSERT_EQ(areas.size(), 201 * kFileArea);
+
+  ChildOptions options;
+  options.directory = HostPath("CFG");
+  options.environment = std::vector<std::string>{"PATH=/usr/bin:/bin"};
+  options.separateErrors = true;
+  options.fileSizeLimit = 4000;
+  run = RunChild(VYR_TEST_VYRUTIL, {"import", "files"}, options);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.errors.find("! Unable to write '" + workDirectory_ + "MAXTMP.VYR'"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(Config("FILEAREA.VYR"), areas);
+  EXPECT_FALSE(std::filesystem::exists(HostPath("WORK/MAXTMP.VYR")));
+}
+
 TEST_F(VyrutilImport, SeveralPackagesImportTheirMessageAreas) {
   struct Package {
     BbsType type;

@@ -5,9 +5,14 @@
 #include <cstdio>
 
 #include "commands.hpp"
+#include "platform/fatal_signals.hpp"
 
 int main(int argc, char** argv) {
-  CLI::App app{"VYR maintenance tool: the product's configuration, areas, dates and files", "vyrutil"};
+  // A signal that ends the tool gives the terminal back; a file-size limit
+  // makes writes fail like a full disk, which the commands report.
+  vyr::platform::InstallFatalSignalHandlers();
+  CLI::App app{"VYR maintenance tool: the product's configuration, areas, dates and files",
+               "vyrutil"};
   app.set_version_flag("--version", "VYR 3.15");
   app.require_subcommand(1);
   app.fallthrough(false);
