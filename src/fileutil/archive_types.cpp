@@ -41,8 +41,9 @@ constexpr std::int64_t kUncheckedLhaStubEnd = 1638;
 constexpr std::array<std::int64_t, 2> kZipStubEnds = {15770, 0};
 constexpr std::int64_t kArcStubEnd = 9758;
 
+// A FIFO or a device is no archive: refused at once, never waited for or read without end.
 platform::Result<File> OpenArchive(std::string_view path) {
-  return File::Open(path, "rb", Share::DenyWrite);
+  return File::Open(path, "rb", {.share = Share::DenyWrite, .regularOnly = true});
 }
 
 // Up to `size` bytes at an offset; fewer (or none) where the file ends.

@@ -73,14 +73,17 @@ bool Toolbox::CopyFile(std::string_view source, std::string_view target) {
     ReportFailure(platform::ErrorLine(message, path, error));
     return false;
   };
-  platform::Result<File> in = File::Open(source, "rb", Share::DenyNone);
+  // Only a regular file is copied: a FIFO or a device would not end.
+  platform::Result<File> in =
+      File::Open(source, "rb", {.share = Share::DenyNone, .regularOnly = true});
   if (!in) return fail("[COPYFILE] Could not open source file", source, in.error());
-  // An existing target must be one we could open for writing (not
-  // read-only, not a directory, not held by another process); it is only
+  // An existing target must be one we could open for writing (a regular
+  // file, not read-only, not held by another process); it is only
   // opened to find that out and is not changed before the copy is whole.
   const bool targetExists = platform::Exists(target);
   if (targetExists) {
-    const platform::Result<File> probe = File::Open(target, "r+b", Share::DenyNone);
+    const platform::Result<File> probe =
+        File::Open(target, "r+b", {.share = Share::DenyNone, .regularOnly = true});
     if (!probe) return fail("[COPYFILE] Could not open target file", target, probe.error());
   }
   // Beside the target, unique to this process, so a concurrent copy to the
@@ -129,7 +132,8 @@ bool Toolbox::CopyFile(std::string_view source, std::string_view target) {
 }
 
 void Toolbox::ApplyFileList(std::string_view listPath, int mode) {
-  platform::Result<File> list = File::Open(listPath, "rt", Share::DenyWrite);
+  platform::Result<File> list =
+      File::Open(listPath, "rt", {.share = Share::DenyWrite, .regularOnly = true});
   if (!list) return;
   while (std::optional<std::string> line = list->ReadLine(kListLineRoom)) {
     std::string spec = std::move(*line);

@@ -32,7 +32,7 @@ constexpr std::int64_t kRecordSize = sizeof(TrackingRecord);
 platform::Result<File> OpenShared(const std::string& path, std::string_view mode, Share share) {
   const auto giveUp = std::chrono::steady_clock::now() + kPatience;
   for (;;) {
-    platform::Result<File> file = File::Open(path, mode, share);
+    platform::Result<File> file = File::Open(path, mode, {.share = share, .regularOnly = true});
     if (file || file.error().code != EACCES) return file;
     const platform::Result<unsigned> attributes = platform::GetAttributes(path);
     if (attributes && (*attributes & platform::kReadOnly) != 0) return file;

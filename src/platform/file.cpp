@@ -288,6 +288,9 @@ Result<File> File::OpenHostPath(const std::string& hostPath, std::string_view mo
   // Always with read access, even for "w": the sharing locks need it.
   int openFlags = O_CLOEXEC | (flags->write ? O_RDWR : O_RDONLY);
   if (options.noFollow) openFlags |= O_NOFOLLOW;
+  // A FIFO would wait here for a writer; opened without waiting, it is
+  // refused below like any other file that is not a regular one.
+  if (options.regularOnly) openFlags |= O_NONBLOCK | O_NOCTTY;
   // No O_TRUNC: the file may only be cut once the sharing check has passed.
   // Creating exclusively tells a new file (writable whatever the umask says)
   // from an existing read-only one, and is tried first so that a new file
@@ -314,6 +317,13 @@ Result<File> File::OpenHostPath(const std::string& hostPath, std::string_view mo
   struct stat info {};
   if (fstat(fd, &info) != 0) return close_and_fail(errno);
   if (S_ISDIR(info.st_mode)) return close_and_fail(EISDIR);
+  if (options.regularOnly) {
+    if (!S_ISREG(info.st_mode)) {
+      close(fd);
+      return Failure("not a regular file");
+    }
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return close_and_fail(errno);
+  }
   // Read-only is the absence of every write bit, checked here because the
   // host lets a privileged user write such files anyway.
   if (flags->write && !created && (info.st_mode & 0222) == 0) return close_and_fail(EACCES);

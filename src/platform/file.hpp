@@ -34,6 +34,9 @@ class File {
     Share share = Share::DenyNone;
     // Refuse to open (or create through) a symbolic link as the last name.
     bool noFollow = false;
+    // Refuse anything but a regular file, without waiting for it: a FIFO or
+    // a device named by mistake would block the open or never end.
+    bool regularOnly = false;
   };
 
   // Opens a file; the Error holds the errno value (EINVAL for a mode the

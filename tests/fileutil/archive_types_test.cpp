@@ -3,6 +3,7 @@
 // self-extracting stubs end.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <random>
@@ -240,6 +241,17 @@ TEST_F(ArchiveTestsTest, LhaChecksumReadsTheWholeHeader) {
   const std::string bytes = Filled(1619, {{0, "MZ"}}) + header;
   EXPECT_TRUE(Toolbox::IsSelfExtracting(Put("LONG.EXE", bytes)));
   EXPECT_FALSE(Toolbox::IsSelfExtracting(Put("SHORT.EXE", bytes.substr(0, bytes.size() - 1))));
+}
+
+// A FIFO without a writer and an endless device answer false at once.
+TEST_F(ArchiveTestsTest, FifosAndDevicesAreNoArchives) {
+  ASSERT_EQ(mkfifo(scratch_.At("PIPE.ZIP").c_str(), 0600), 0);
+  for (const std::string& path : {scratch_.At("PIPE.ZIP"), std::string("/dev/zero")}) {
+    EXPECT_FALSE(Toolbox::IsSecuredArchive(path)) << path;
+    EXPECT_FALSE(Toolbox::IsSelfExtracting(path)) << path;
+  }
+  ASSERT_EQ(mkfifo(scratch_.At("PIPE.ARJ").c_str(), 0600), 0);
+  EXPECT_FALSE(Toolbox::IsMultiVolume(scratch_.At("PIPE.ARJ")));
 }
 
 // Random bytes behind each signature, of every size up to beyond the

@@ -147,6 +147,24 @@ TEST_F(ToolboxTest, CopyFileFailuresLeaveTheTargetAndAreCounted) {
             (std::vector<std::string>{"SOURCE.DAT", "SUB", "TARGET.DAT"}));
 }
 
+// Neither end of a copy may be a FIFO or a device: the copy would never
+// end, or would not write a file.
+TEST_F(ToolboxTest, CopyFileTakesRegularFilesOnly) {
+  ASSERT_EQ(mkfifo(At("PIPE").c_str(), 0600), 0);
+  WriteBytes(At("SOURCE.DAT"), "bytes");
+  EXPECT_FALSE(toolbox_.CopyFile("PIPE", "TARGET.DAT"));
+  EXPECT_FALSE(toolbox_.CopyFile("/dev/zero", "TARGET.DAT"));
+  EXPECT_FALSE(toolbox_.CopyFile("SOURCE.DAT", "PIPE"));
+  EXPECT_EQ(messages_,
+            (std::vector<std::string>{
+                "-1 ! [COPYFILE] Could not open source file 'PIPE' - (not a regular file)",
+                "-1 ! [COPYFILE] Could not open source file '/dev/zero' - (not a "
+                "regular file)",
+                "-1 ! [COPYFILE] Could not open target file 'PIPE' - (not a regular file)",
+            }));
+  EXPECT_EQ(Listing(scratch_.Root()), (std::vector<std::string>{"PIPE", "SOURCE.DAT"}));
+}
+
 TEST_F(ToolboxTest, MessageTextIsCutTo100Characters) {
   const std::string longName(120, 'X');
   EXPECT_FALSE(toolbox_.CopyFile(longName, "TARGET.DAT"));

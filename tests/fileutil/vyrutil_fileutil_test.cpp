@@ -77,6 +77,10 @@ TEST_F(VyrutilFileutilTest, CrcOfAFileFromAnOffset) {
   EXPECT_EQ(Vyrutil({"crc", "--file", "DATA.BIN", "--offset", "3"}).output, raw("456789"));
   EXPECT_EQ(Vyrutil({"crc", "--file", "DATA.BIN", "--offset", "99"}).output, "FFFFFFFF\n");
 
+  const testing::ChildResult endless = Vyrutil({"crc", "--file", "/dev/zero"});
+  EXPECT_EQ(endless.exitCode, 1);
+  EXPECT_EQ(endless.errors, "vyrutil: cannot open '/dev/zero': not a regular file\n");
+
   const testing::ChildResult missing = Vyrutil({"crc", "--file", "MISSING.BIN"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.output, "");

@@ -294,6 +294,23 @@ TEST_F(FileTest, OpenRefusesWhatItMustNot) {
   EXPECT_EQ(ReadBytes(At("REAL.TXT")), "real");
 }
 
+// A FIFO without a writer and an endless device are refused at once.
+TEST_F(FileTest, RegularOnlyRefusesFifosAndDevicesWithoutWaiting) {
+  ASSERT_EQ(mkfifo(At("PIPE").c_str(), 0600), 0);
+  WriteBytes(At("PLAIN.TXT"), "plain");
+  File::OpenOptions regular;
+  regular.regularOnly = true;
+  for (const char* path : {"PIPE", "/dev/zero", "/dev/null"}) {
+    const Result<File> file = File::Open(path, "rb", regular);
+    ASSERT_FALSE(file) << path;
+    EXPECT_EQ(file.error().text, "not a regular file") << path;
+  }
+  Result<File> plain = File::Open("PLAIN.TXT", "rb", regular);
+  ASSERT_TRUE(plain);
+  char bytes[8] = {};
+  EXPECT_EQ(plain->Read(bytes, sizeof bytes).value_or(0), 5u);
+}
+
 TEST_F(FileTest, ReadOnlyHoldsEvenForThePrivilegedUser) {
   WriteBytes(At("LOCKED.VYR"), "keep");
   ASSERT_TRUE(SetReadOnly("locked.vyr", true));

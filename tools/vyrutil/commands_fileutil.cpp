@@ -58,8 +58,8 @@ const std::map<std::string, std::uint32_t (*)(std::string_view)>& TextCrcs() {
 
 int RunCrc(const CrcArguments& args) {
   if (!args.file.empty()) {
-    platform::Result<platform::File> file =
-        platform::File::Open(args.file, "rb", platform::Share::DenyNone);
+    platform::Result<platform::File> file = platform::File::Open(
+        args.file, "rb", {.share = platform::Share::DenyNone, .regularOnly = true});
     if (!file) {
       CannotOpen(args.file, file.error());
       return 1;
@@ -112,8 +112,8 @@ int RunArchive(const ArchiveArguments& args) {
     const fileutil::ArchiveType type = Toolbox::ArchiveTypeOfName(path);
     // The tests answer false for a file they cannot open; the reason is
     // found out here so that the line can say it.
-    const platform::Result<platform::File> probe =
-        platform::File::Open(path, "rb", platform::Share::DenyWrite);
+    const platform::Result<platform::File> probe = platform::File::Open(
+        path, "rb", {.share = platform::Share::DenyWrite, .regularOnly = true});
     const bool opened = probe.ok();
     const bool secured = Toolbox::IsSecuredArchive(path);
     const bool multiVolume = Toolbox::IsMultiVolume(path);
@@ -212,8 +212,8 @@ struct StampArguments {
 int RunStamp(const StampArguments& args) {
   std::uint32_t packed = 0;
   if (!args.file.empty()) {
-    const platform::Result<platform::File> file =
-        platform::File::Open(args.file, "rb", platform::Share::DenyNone);
+    const platform::Result<platform::File> file = platform::File::Open(
+        args.file, "rb", {.share = platform::Share::DenyNone, .regularOnly = true});
     if (!file) {
       CannotOpen(args.file, file.error());
       return 1;
