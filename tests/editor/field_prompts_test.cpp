@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "config/configuration.hpp"
 #include "editor_test_support.hpp"
 
 namespace vyr::editor {
@@ -248,6 +249,18 @@ TEST(FieldPromptTest, ConditionalPrompts) {
     EXPECT_EQ(FieldPromptText(c.key, {c.bbsType, c.listingType}).value_or("(none)"), c.text)
         << "key " << c.key << " BBS " << c.bbsType << " listing " << c.listingType;
   }
+}
+
+TEST(FieldPromptTest, ConditionsAsTheConfigurationStands) {
+  Screen s;
+  config::Configuration configuration(s.console);
+  configuration.mainRecord.bbsType = 16;
+  configuration.listRecord.listingType = 0;
+  const PromptConditions conditions = ConditionsOf(configuration);
+  EXPECT_EQ(conditions.bbsType, 16);
+  EXPECT_EQ(conditions.listingType, 0);
+  EXPECT_EQ(FieldPromptText(865, conditions), "Use upload date or actual file date?");
+  EXPECT_EQ(FieldPromptText(864, conditions), "Not applicable");
 }
 
 TEST(FieldPromptTest, ShownOnRow25OrNotAtAll) {
