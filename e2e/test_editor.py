@@ -116,6 +116,25 @@ class EditorInTerminal(unittest.TestCase):
         self.assertEqual(lists[LIST_SELECTION], 0x04, "area 2 is bit 2 of the first byte")
         self.assertEqual(lists[LIST_SELECTION + 1:], bytes(1023))
 
+    def test_import_on_a_terminal_shows_the_status_screen(self):
+        bbs = os.path.join(self.work, "bbs")
+        os.mkdir(bbs)
+        # Enough areas that the import runs long enough to be watched.
+        with open(os.path.join(bbs, "FILEAREA.CTL"), "w", newline="") as f:
+            for n in range(1, 6001):
+                f.write(f"FileArea {n}\r\nDesc Area {n}\r\nDownload {bbs}/\r\nEnd FileArea\r\n")
+        for field, value in (("bbsType", "11"), ("bbsDirectory", bbs + "/"),
+                             ("workDirectory", self.work + "/")):
+            self.assertEqual(self.vyrutil("set", field, value).returncode, 0)
+        t = self.run_in_terminal("import", "files")
+        screen = t.wait_for("Current Option : Importing file areas")
+        self.assertIn("VYR 3.15 - (OS/2 Version)  Nov 30 1997", screen[1])
+        self.assertTrue(any("BBS Type       : Maximus 2.02" in line for line in screen))
+        self.assertTrue(any("Current Area   : Area " in line for line in screen))
+        self.assertTrue(any("Errors         : 0" in line for line in screen))
+        self.assertEqual(t.exit_status(timeout=60), 0)
+        self.assertTrue(any("6000 new" in line for line in t.screen()))
+
     def test_help_paged_to_its_last_page_and_back(self):
         t = self.run_in_terminal("help", "22")
         screen = t.wait_for("VYR On-Line Help")
