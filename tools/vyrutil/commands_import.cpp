@@ -151,7 +151,8 @@ int RunImport(bool messages, bool pack) {
   options.observer = [&](const AreaReport& report) {
     ++counts[static_cast<int>(report.outcome)];
     if (status) {
-      status->Show(PrintableText(report.name), errors);
+      // The screen's cells hold code page 437, as the name is stored.
+      status->Show(report.name, errors);
       return;
     }
     char line[200];
