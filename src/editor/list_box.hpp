@@ -76,7 +76,8 @@ class ListBox {
 
   // Shows the list until an item is chosen (its number) or Escape (-1).
   // The list is read, never changed. Every paging member is reset first, so
-  // one object can run several times in a row.
+  // one object can run several times in a row. In an empty list Enter and
+  // Space choose nothing (there is no item to name).
   std::int32_t Run(const ListItem* head, std::string_view title, int width);
 
   int CountItems(const ListItem* head);
