@@ -286,9 +286,15 @@ TEST_F(ImportDrivers, EverySixteenPackageVersionsImport) {
     WriteStampedBbsFile(package.msgAreas, std::string(2 * package.msgLength, '\0'));
     ASSERT_TRUE(ImportFileAreas(configuration_));
     ASSERT_TRUE(ImportMsgAreas(configuration_));
-    // Unused records are imported in place, with empty names.
-    EXPECT_EQ(ReadBytes("FILEAREA.VYR").size(), 4 * kFileArea);
-    EXPECT_EQ(ReadBytes("MSGAREA.VYR").size(), 2 * kMsgArea);
+    // Unused records are imported in place, with empty names, numbered by position.
+    const std::string fileAreas = ReadBytes("FILEAREA.VYR");
+    ASSERT_EQ(fileAreas.size(), 4 * kFileArea);
+    EXPECT_EQ(fileAreas[2 * kFileArea], '\0');
+    EXPECT_EQ(fileAreas[2 * kFileArea + 147], 2);
+    const std::string msgAreas = ReadBytes("MSGAREA.VYR");
+    ASSERT_EQ(msgAreas.size(), 2 * kMsgArea);
+    EXPECT_EQ(msgAreas[kMsgArea], '\0');
+    EXPECT_EQ(msgAreas[kMsgArea + 126], 2);
   }
   for (BbsType type : {BbsType::Maximus202, BbsType::Maximus301}) {
     SCOPED_TRACE(Code(type));
