@@ -133,7 +133,23 @@ class InstallerUnderRealUse(test_installer.InstallerInTerminal):
                 t.close()
                 self.term = None
 
+    def stop_while_writing(self, name):
+        """Stops the program (SIGSTOP) as soon as the named file appears in
+        the target directory, checking that its copy is not yet complete;
+        returns the program's pid."""
+        pid = self.program_pid()
+        path = os.path.join(self.target, name)
+        deadline = time.time() + 20
+        while not os.path.exists(path):
+            if time.time() > deadline:
+                raise AssertionError(name + " was never created")
+        os.kill(pid, signal.SIGSTOP)
+        self.assertLess(os.path.getsize(path), self.big_size,
+                        "the copy ended before the program could be stopped")
+        return pid
+
     def make_big_installer(self, size):
+        self.big_size = size
         files = os.path.join(self.work, "bigfiles")
         os.mkdir(files)
         names = []
@@ -152,14 +168,18 @@ class InstallerUnderRealUse(test_installer.InstallerInTerminal):
         return installer
 
     def test_ctrl_c_while_copying_ends_it_and_removes_the_file_being_written(self):
-        installer = self.make_big_installer(768 * 1024 * 1024)
+        installer = self.make_big_installer(256 * 1024 * 1024)
         t = self.run_recording_modes(installer)
         t.wait_for("Press ESC to abort")
         t.send("x")
         t.wait_for("Enter the directory to install VYR into:")
         self.type_directory(self.target)
-        t.wait_for("Installing " + self.target.upper() + "\\HUGE.BIN", timeout=20)
+        # Held still while it writes the big file, so that the key arrives
+        # in the middle of the copy however fast the machine copies.
+        pid = self.stop_while_writing("HUGE.BIN")
         t.send("C-c")
+        time.sleep(0.3)
+        os.kill(pid, signal.SIGCONT)
         status = t.exit_status(timeout=20)
         self.assert_terminal_given_back(status, signal.SIGINT)
         # The files before stay whole; the one being written is gone.
@@ -168,14 +188,15 @@ class InstallerUnderRealUse(test_installer.InstallerInTerminal):
             self.assertEqual(f.read(), b"first")
 
     def test_signal_while_copying_removes_the_file_being_written(self):
-        installer = self.make_big_installer(768 * 1024 * 1024)
+        installer = self.make_big_installer(256 * 1024 * 1024)
         t = self.run_recording_modes(installer)
         t.wait_for("Press ESC to abort")
         t.send("x")
         t.wait_for("Enter the directory to install VYR into:")
         self.type_directory(self.target)
-        t.wait_for("Installing " + self.target.upper() + "\\HUGE.BIN", timeout=20)
-        os.kill(self.program_pid(), signal.SIGTERM)
+        pid = self.stop_while_writing("HUGE.BIN")
+        os.kill(pid, signal.SIGTERM)
+        os.kill(pid, signal.SIGCONT)
         self.assert_terminal_given_back(t.exit_status(timeout=20), signal.SIGTERM)
         self.assertEqual(sorted(os.listdir(self.target)), ["A.TXT"])
 
