@@ -268,7 +268,7 @@ def main():
     parser.add_argument("--work-dir", default=None,
                         help="where payloads and targets are written (default: the temp dir)")
     parser.add_argument("--large-mib", type=int, default=256)
-    parser.add_argument("--large-runs", type=int, default=7, help="0 leaves the comparison out")
+    parser.add_argument("--large-runs", type=int, default=11, help="0 leaves the comparison out")
     parser.add_argument("--sample-runs", type=int, default=31, help="0 leaves it out")
     parser.add_argument("--paint-runs", type=int, default=31, help="0 leaves it out")
     args = parser.parse_args()
