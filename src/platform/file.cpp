@@ -314,19 +314,23 @@ Result<File> File::OpenHostPath(const std::string& hostPath, std::string_view mo
     return fail(code);
   };
 
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return close_and_fail(errno);
-  if (S_ISDIR(info.st_mode)) return close_and_fail(EISDIR);
-  if (options.regularOnly) {
-    if (!S_ISREG(info.st_mode)) {
+  // A file this open has just created is a new plain file; anything else
+  // is looked at first. Read-only is the absence of every write bit,
+  // checked here because the host lets a privileged user write such files
+  // anyway.
+  if (!created) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return close_and_fail(errno);
+    if (S_ISDIR(info.st_mode)) return close_and_fail(EISDIR);
+    if (options.regularOnly && !S_ISREG(info.st_mode)) {
       close(fd);
       return Failure("not a regular file");
     }
-    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return close_and_fail(errno);
+    if (flags->write && (info.st_mode & 0222) == 0) return close_and_fail(EACCES);
   }
-  // Read-only is the absence of every write bit, checked here because the
-  // host lets a privileged user write such files anyway.
-  if (flags->write && !created && (info.st_mode & 0222) == 0) return close_and_fail(EACCES);
+  if (options.regularOnly && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    return close_and_fail(errno);
+  }
   if (const int refused = ClaimSharing(fd, flags->read, flags->write, options.share)) {
     return close_and_fail(refused);
   }
