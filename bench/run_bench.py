@@ -258,6 +258,15 @@ def settle_writes():
     os.sync()
 
 
+def ratio_text(numerators, denominators, unit):
+    """The median of the ratios pair by pair, with the middle half of them:
+    a pair's two runs meet the same state of the machine, so its ratio
+    holds still where the times themselves drift with the load."""
+    ratios = sorted(n / d for n, d in zip(numerators, denominators))
+    quartiles = statistics.quantiles(ratios, n=4) if len(ratios) >= 2 else [ratios[0]] * 3
+    return f"{statistics.median(ratios):.2f} {unit} ({quartiles[0]:.2f}-{quartiles[2]:.2f})"
+
+
 def fmt_seconds(value):
     return f"{value * 1000:.1f} ms" if value < 1 else f"{value:.3f} s"
 
@@ -281,10 +290,10 @@ def main():
             installer, files = make_large_payload(bench, args.large_mib)
             times, peaks, cp_times = bench.payload_comparison(installer, files, args.large_runs,
                                                               settle_writes)
-            inst, cp = statistics.median(times), statistics.median(cp_times)
             rows.append((f"one {args.large_mib} MiB file: Enter to \"Installed:\"",
-                         fmt_seconds(inst), f"`cp` {fmt_seconds(cp)}",
-                         f"{cp / inst:.2f} of `cp`'s speed", ">= 0.90"))
+                         fmt_seconds(statistics.median(times)),
+                         f"`cp` {fmt_seconds(statistics.median(cp_times))}",
+                         ratio_text(cp_times, times, "of `cp`'s speed"), ">= 0.90"))
             memory[f"{args.large_mib} MiB file"] = max(peaks)
 
         sample = os.path.join(bench.bin, "vyrinst")
@@ -294,10 +303,10 @@ def main():
             files = [os.path.join(payload_dir, n) for n in names]
             total = sum(os.path.getsize(f) for f in files)
             times, peaks, cp_times = bench.payload_comparison(sample, files, args.sample_runs)
-            inst, cp = statistics.median(times), statistics.median(cp_times)
             rows.append((f"sample payload, {len(names)} files, {total / 1e6:.1f} MB: Enter to "
-                         "\"Installed:\"", fmt_seconds(inst), f"`cp` {fmt_seconds(cp)}",
-                         f"{inst / cp:.2f} x `cp`'s time", "<= 1.5"))
+                         "\"Installed:\"", fmt_seconds(statistics.median(times)),
+                         f"`cp` {fmt_seconds(statistics.median(cp_times))}",
+                         ratio_text(times, cp_times, "x `cp`'s time"), "<= 1.5"))
             memory["sample payload"] = max(peaks)
 
         if args.paint_runs > 0:
@@ -306,10 +315,9 @@ def main():
                 args.paint_runs,
                 lambda: bench.first_paint_run([sample], WELCOME_SHOWN, b"\x1b"),
                 lambda: bench.first_paint_run([baseline], BASELINE_SHOWN, b"x"))
-            inst, base_time = statistics.median(paint), statistics.median(base)
-            rows.append(("start to the welcome box", fmt_seconds(inst),
-                         f"static curses paint {fmt_seconds(base_time)}",
-                         f"{inst / base_time:.2f} x the static paint", "<= 1.2"))
+            rows.append(("start to the welcome box", fmt_seconds(statistics.median(paint)),
+                         f"static curses paint {fmt_seconds(statistics.median(base))}",
+                         ratio_text(paint, base, "x the static paint"), "<= 1.2"))
 
         if memory:
             values = list(memory.values())
@@ -323,7 +331,8 @@ def main():
           f"{os.getloadavg()[0]:.1f}; files on {filesystem_of(args.work_dir or tempfile.gettempdir())}; "
           "medians of "
           f"{args.large_runs}, {args.sample_runs} and {args.paint_runs} interleaved pairs "
-          "after one warm-up pair")
+          "after one warm-up pair; ratios: the median of the pairs' ratios, in brackets the "
+          "middle half of them")
     print()
     header = ("measurement", "installer", "baseline", "ratio", "goal")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]

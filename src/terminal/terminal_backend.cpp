@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -84,6 +85,32 @@ std::string Capability(const char* name) {
 bool EnvironmentSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
+}
+
+// The library's form of a cell: glyph, attributes and colour pair.
+cchar_t RenderCell(const Cell& cell, ColourModel colours, GlyphSet glyphs,
+                   const std::array<char32_t, 256>& wideGlyphs) {
+  const TerminalStyle style = StyleFor(cell.attribute, colours);
+  attr_t attributes = A_NORMAL;
+  if (style.bold) attributes |= A_BOLD;
+  if (style.dim) attributes |= A_DIM;
+  if (style.reverse) attributes |= A_REVERSE;
+  if (style.blink) attributes |= A_BLINK;
+  wchar_t text[2] = {L' ', L'\0'};
+  const TerminalGlyph glyph = GlyphFor(cell.character);
+  if (wideGlyphs[cell.character] != 0) {
+    text[0] = static_cast<wchar_t>(wideGlyphs[cell.character]);
+  } else if (glyphs == GlyphSet::LineDrawing && glyph.lineDrawing != '\0') {
+    text[0] = static_cast<wchar_t>(glyph.lineDrawing);
+    attributes |= A_ALTCHARSET;
+  } else {
+    text[0] = static_cast<wchar_t>(glyph.ascii);
+  }
+  // A cell never renders as nothing: a run of cells stops at an empty one.
+  if (text[0] == L'\0') text[0] = L' ';
+  cchar_t shown{};
+  setcchar(&shown, text, attributes, static_cast<short>(style.pair), nullptr);
+  return shown;
 }
 
 }  // namespace
@@ -238,8 +265,14 @@ void TerminalBackend::Present(const ScreenCells& cells, int column, int row, Cur
   if (fullRedraw_) {
     DrawAll();
   } else {
-    for (int i = 0; i < kScreenCells; ++i) {
-      if (latest_[i] != shown_[i]) DrawCell(i, latest_[i]);
+    // Each row from its first to its last changed cell, in one go; the
+    // library sends only what differs from the terminal's screen.
+    for (int start = 0; start < kScreenCells; start += kScreenColumns) {
+      int first = start;
+      int last = start + kScreenColumns - 1;
+      while (first <= last && latest_[first] == shown_[first]) ++first;
+      while (last >= first && latest_[last] == shown_[last]) --last;
+      if (first <= last) DrawRun(first, last - first + 1);
     }
     shown_ = latest_;
   }
@@ -252,36 +285,31 @@ void TerminalBackend::DrawAll() {
   originColumn_ = origin.column;
   originRow_ = origin.row;
   werase(stdscr);
-  for (int i = 0; i < kScreenCells; ++i) DrawCell(i, latest_[i]);
+  for (int start = 0; start < kScreenCells; start += kScreenColumns) {
+    DrawRun(start, kScreenColumns);
+  }
   shown_ = latest_;
   clearok(curscr, TRUE);
   fullRedraw_ = false;
   appliedCursor_ = -1;
 }
 
-void TerminalBackend::DrawCell(int index, const Cell& cell) {
-  const TerminalStyle style = StyleFor(cell.attribute, colours_);
-  attr_t attributes = A_NORMAL;
-  if (style.bold) attributes |= A_BOLD;
-  if (style.dim) attributes |= A_DIM;
-  if (style.reverse) attributes |= A_REVERSE;
-  if (style.blink) attributes |= A_BLINK;
-  wchar_t text[2] = {L' ', L'\0'};
-  const TerminalGlyph glyph = GlyphFor(cell.character);
-  if (wideGlyphs_[cell.character] != 0) {
-    text[0] = static_cast<wchar_t>(wideGlyphs_[cell.character]);
-  } else if (glyphs_ == GlyphSet::LineDrawing && glyph.lineDrawing != '\0') {
-    text[0] = static_cast<wchar_t>(glyph.lineDrawing);
-    attributes |= A_ALTCHARSET;
-  } else {
-    text[0] = static_cast<wchar_t>(glyph.ascii);
+void TerminalBackend::DrawRun(int index, int count) {
+  // A screen is mostly runs of equal cells (shade, blanks, box lines): a
+  // cell like the one before it reuses its rendering.
+  std::array<cchar_t, kScreenColumns + 1> rendered{};
+  for (int i = 0; i < count; ++i) {
+    const Cell& cell = latest_[index + i];
+    if (i > 0 && cell == latest_[index + i - 1]) {
+      rendered[i] = rendered[i - 1];
+    } else {
+      rendered[i] = RenderCell(cell, colours_, glyphs_, wideGlyphs_);
+    }
   }
-  cchar_t shown;
-  setcchar(&shown, text, attributes, static_cast<short>(style.pair), nullptr);
-  // Writing the terminal's bottom-right cell reports an error although the
-  // cell is set; nothing to act on.
-  mvwadd_wch(stdscr, originRow_ + index / kScreenColumns, originColumn_ + index % kScreenColumns,
-             &shown);
+  // Copied into the window as they are, without moving the cursor, so the
+  // bottom-right cell needs no care.
+  mvwadd_wchnstr(stdscr, originRow_ + index / kScreenColumns,
+                 originColumn_ + index % kScreenColumns, rendered.data(), count);
 }
 
 void TerminalBackend::PlaceCursor(int column, int row, CursorShape shape) {

@@ -83,7 +83,8 @@ class TerminalBackend final : public ConsoleBackend {
   bool Start(const TerminalOptions& options, std::string* error);
   void SetUpColours(const TerminalOptions& options);
   void CaptureResetSequence();
-  void DrawCell(int index, const Cell& cell);
+  // Draws count cells of one row from latest_, the first at index.
+  void DrawRun(int index, int count);
   void DrawAll();
   void PlaceCursor(int column, int row, CursorShape shape);
   bool FollowTerminalSize();
