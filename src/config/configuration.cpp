@@ -107,10 +107,19 @@ bool Configuration::CreateConfiguration() {
   for (std::size_t i = 0; i < streams_.size(); ++i) streams_[i].reset();
   const std::string directory = EnterConfigDirectory(true);
   filePath = directory + std::string(kMainFileName);
+  // The record names the directory as "VYR" has it, upper-cased, with a
+  // backslash appended unless it ends in one (unlike the file names above,
+  // no trailing backslash is taken away first).
+  std::string prefix;
+  if (const std::optional<std::string> vyr = platform::GetEnvironment("VYR");
+      vyr && !vyr->empty()) {
+    prefix = platform::AsciiUpper(*vyr);
+    console::StringTools::AddBackslash(prefix);
+  }
 
   ConfigRecord record;
-  if (!MakeDefaultConfigRecord(directory, record)) {
-    toolbox_.LogMessage("! The configuration directory '" + directory + "' is too long", -1);
+  if (!MakeDefaultConfigRecord(prefix, record)) {
+    toolbox_.LogMessage("! The configuration directory '" + prefix + "' is too long", -1);
     return false;
   }
   ConfigHeader newHeader{};
@@ -136,9 +145,19 @@ bool Configuration::CreateConfiguration() {
       return false;
     }
   }
-  toolbox_.DeleteMatching(directory + "*.VYR");
+  // Every other configuration file goes (read-only ones too); the main file
+  // itself is replaced in one step by renaming the new one over it, so that
+  // a complete "CONFIG.VYR", old or new, exists at every instant.
+  const std::optional<std::string> mainHost = platform::ResolvePath(filePath);
+  for (const platform::FoundEntry& found : platform::FindFiles(directory + "*.VYR", 0)) {
+    const std::string path = directory + found.name;
+    if (platform::ResolvePath(path) == mainHost) continue;
+    if (!platform::IsSymbolicLink(path)) (void)platform::SetReadOnly(path, false);
+    (void)platform::DeleteFile(path);
+  }
   if (const platform::Result<void> moved = platform::ReplaceFile(newPath, filePath); !moved) {
     toolbox_.LogMessage(platform::UnableToLine("create", filePath, moved.error()), -1);
+    (void)platform::DeleteFile(newPath);
     return false;
   }
   if (!Opened(0, platform::File::Open(filePath, "r+b", platform::Share::DenyReadWrite))) {
@@ -232,9 +251,13 @@ bool Configuration::LoadConfiguration() {
   mainRecord = loaded;
   changeChecksum = ComputeChangeChecksum();
 
-  std::string characters = mainRecord.extendedDescriptionChars.Get();
-  characters = characters.substr(0, characters.find(';'));
-  mainRecord.extendedDescriptionChars.Set(characters);
+  // Cut at the first ';' of the text: a NUL in its place, every other byte
+  // of the field as it was (a field without one is not touched).
+  std::array<char, 11>& characters = mainRecord.extendedDescriptionChars.bytes;
+  const auto textEnd = std::find(characters.begin(), characters.end(), '\0');
+  if (const auto semicolon = std::find(characters.begin(), textEnd, ';'); semicolon != textEnd) {
+    *semicolon = '\0';
+  }
   if (mainRecord.dateSeparator.Get() == 0) mainRecord.dateSeparator = '-';
   SetBbsName();
   return true;

@@ -35,7 +35,9 @@ class Configuration {
   // A new default configuration in the directory named by "VYR" (else the
   // current one). The new main file is created under a temporary name and
   // written whole before any old configuration file is deleted, so a
-  // failure leaves the old configuration as it was. On success the main
+  // failure leaves the old configuration as it was; it then takes the old
+  // main file's place in one rename, so that a complete "CONFIG.VYR" (old
+  // or new) exists at every instant. On success the main
   // file is open at offset 0 and the in-memory header and record are the
   // new ones. False when the directory does not fit the record's fields or
   // the file cannot be written.
@@ -48,8 +50,8 @@ class Configuration {
   // Reads header and main record from the open main file. A version other
   // than 10, or a file too short to hold header and record, prints its
   // message on standard output, closes the file, restores the cursor and
-  // ends the program with exit code 1. Returns only when loaded (or when a
-  // test's exit hook returns, then false).
+  // ends the program with exit code 1 through the exit handler. Returns
+  // true when loaded; false when the handler returned instead of ending.
   bool LoadConfiguration();
   void SetUtilityDefaults();
   // Writes header and main record over the start of the open main file;
@@ -88,10 +90,14 @@ class Configuration {
   void SetMessageSink(fileutil::Toolbox::MessageSink sink) {
     toolbox_.SetMessageSink(std::move(sink));
   }
-  // Replaces the end of the program for tests of the refusing paths.
-  void SetExitForTesting(std::function<void(int)> exitProgram) {
-    exitProgram_ = std::move(exitProgram);
-  }
+  // What ends the program where the configuration must end it (a main
+  // file of another layout version or a damaged one), after the file is
+  // closed and the cursor restored; it is given the exit code. By default
+  // std::exit. A program may first show what the library left on its
+  // console and then end; a handler that returns (a test's) makes the
+  // refusing operation return false instead.
+  using ExitHandler = std::function<void(int exitCode)>;
+  void SetExitHandler(ExitHandler handler) { exitProgram_ = std::move(handler); }
 
   // Members in the order of the product's object; the streams follow.
   std::uint32_t changeChecksum = 0;
@@ -142,7 +148,7 @@ class Configuration {
   // transfer, cleared when the file is opened again).
   std::array<std::optional<platform::File>, 1 + kRecordFiles.size()> streams_;
   std::array<bool, 1 + kRecordFiles.size()> streamFailed_{};
-  std::function<void(int)> exitProgram_;
+  ExitHandler exitProgram_;
 };
 
 }  // namespace vyr::config

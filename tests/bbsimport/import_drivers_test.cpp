@@ -26,7 +26,7 @@ constexpr std::uint16_t kStampTime = (12 << 11) | (34 << 5) | 28;
 class ImportDrivers : public BbsDirectoryTest {
  protected:
   ImportDrivers() : console_(backend_), configuration_(console_) {
-    configuration_.SetExitForTesting([](int code) { ADD_FAILURE() << "program ended: " << code; });
+    configuration_.SetExitHandler([](int code) { ADD_FAILURE() << "program ended: " << code; });
     EXPECT_TRUE(configuration_.CreateConfiguration());
     configuration_.CloseConfigFile(config::ConfigFile::MainFile);
   }

@@ -46,7 +46,7 @@ inline std::string MainFileBytes(std::uint16_t version) {
 class ConfigTest : public ::testing::Test {
  protected:
   ConfigTest() : console_(backend_), configuration_(console_) {
-    configuration_.SetExitForTesting([this](int code) { exitCode_ = code; });
+    configuration_.SetExitHandler([this](int code) { exitCode_ = code; });
   }
 
   ScratchDirectory scratch_{"vyr-config-"};

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -62,6 +66,61 @@ TEST_F(ConfigurationTest, VyrInLowerCaseWithBackslashNamesTheDirectoryAndMakesIt
   EXPECT_EQ(configuration_.filePath, "c:\\bbs\\cfg\\CONFIG.VYR");  // not upper-cased here
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(scratch_.At("bbs/cfg")));
 }
+
+// The directory field and the log file's prefix are "VYR" upper-cased with
+// a backslash appended unless it ends in one; the file itself lies in the
+// directory with one trailing backslash taken away and one put back.
+TEST_F(ConfigurationTest, DirectoryFieldAndLogFileNameKeepTheTrailingBackslashesOfVyr) {
+  std::filesystem::create_directories(scratch_.At("bbs/cfg"));
+  drives_.Set("C=" + scratch_.Root());
+  struct Case {
+    const char *vyr, *filePath, *directory, *logFile;
+  };
+  const Case cases[] = {
+      {"c:\\bbs\\cfg", "C:\\BBS\\CFG\\CONFIG.VYR", "C:\\BBS\\CFG\\", "C:\\BBS\\CFG\\VYR.LOG"},
+      {"c:\\bbs\\cfg\\", "C:\\BBS\\CFG\\CONFIG.VYR", "C:\\BBS\\CFG\\", "C:\\BBS\\CFG\\VYR.LOG"},
+      {"c:\\bbs\\cfg\\\\", "C:\\BBS\\CFG\\CONFIG.VYR", "C:\\BBS\\CFG\\\\",
+       "C:\\BBS\\CFG\\\\VYR.LOG"},
+  };
+  for (const Case& c : cases) {
+    vyr_.Set(c.vyr);
+    ASSERT_TRUE(configuration_.CreateConfiguration()) << c.vyr;
+    configuration_.CloseConfigFile(ConfigFile::MainFile);
+    EXPECT_EQ(configuration_.filePath, c.filePath);
+    const std::string bytes = ReadBytes(scratch_.At("bbs/cfg/CONFIG.VYR"));
+    ASSERT_EQ(bytes.size(), 8279u);
+    EXPECT_EQ(bytes.substr(118 + 6483, 41), Field(c.directory, 41)) << c.vyr;
+    EXPECT_EQ(bytes.substr(118 + 6934, 41), Field(c.logFile, 41)) << c.vyr;
+  }
+}
+
+#ifdef __linux__
+// The old main file is never deleted: the new one is renamed over it, so a
+// crash at any point leaves a whole "CONFIG.VYR". The directory is watched
+// for deletions while the configuration is made anew.
+TEST_F(ConfigurationTest, CreateReplacesTheMainFileWithoutEverDeletingIt) {
+  WriteBytes("CONFIG.VYR", MainFileBytes(10));
+  WriteBytes("LISTS.VYR", std::string(1634, 'x'));
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, scratch_.Root().c_str(), IN_DELETE), 0);
+  ASSERT_TRUE(configuration_.CreateConfiguration());
+  std::vector<std::string> deleted;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) deleted.emplace_back(event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  close(watch);
+  EXPECT_EQ(deleted, std::vector<std::string>{"LISTS.VYR"});
+  configuration_.CloseConfigFile(ConfigFile::MainFile);
+  EXPECT_EQ(ReadBytes("CONFIG.VYR").substr(118, 12), std::string(12, '\0'));  // the new one
+  EXPECT_FALSE(std::filesystem::exists("CONFIG.$$$"));
+}
+#endif
 
 TEST_F(ConfigurationTest, VyrAsHostPathWithoutDriveIsMadeCurrentToo) {
   std::filesystem::create_directories(scratch_.At("cfg"));
@@ -156,6 +215,30 @@ TEST_F(ConfigurationTest, LoadCutsExtendedCharactersDefaultsTheSeparatorAndNames
   EXPECT_EQ(configuration_.mainRecord.dateSeparator.Get(), '-');
   EXPECT_EQ(configuration_.BbsName(), "ProBoard 2.16");
   EXPECT_EQ(configuration_.mainRecord.sysopName.Get(), "Marker Sysop");
+}
+
+// Cutting the extended-description characters puts a NUL in place of the
+// first ';' and touches no other byte; a field without ';' (even one
+// without its NUL) is saved back exactly as it was read.
+TEST_F(ConfigurationTest, ExtendedCharactersAreCutInPlaceAndOtherwiseKept) {
+  struct Case {
+    std::string field, saved;
+  };
+  const Case cases[] = {
+      {Field("+-!;|", 11), std::string("+-!\0|", 5) + std::string(6, '\0')},
+      {Field(";+", 11), std::string("\0+", 2) + std::string(9, '\0')},
+      {"ABCDEFGHIJK", "ABCDEFGHIJK"},
+      {"ABCDEFGHIJ;", std::string("ABCDEFGHIJ\0", 11)},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("CONFIG.VYR", Put(MainFileBytes(10), 118 + 7081, c.field));
+    ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::MainFile));
+    ASSERT_TRUE(configuration_.LoadConfiguration());
+    ASSERT_TRUE(configuration_.SaveConfiguration());
+    configuration_.CloseConfigFile(ConfigFile::MainFile);
+    EXPECT_EQ(ReadBytes("CONFIG.VYR").substr(118 + 7081, 11), c.saved) << c.field;
+    EXPECT_EQ(ReadBytes("CONFIG.VYR").substr(118 + 7092, 1), std::string(1, '\0'));
+  }
 }
 
 TEST_F(ConfigurationTest, BbsNamesByTypeAndUnknownTypesKeepThePreviousName) {

@@ -43,7 +43,8 @@ class VyrutilConfigTest : public ::testing::Test {
 TEST_F(VyrutilConfigTest, CreateWritesTheDefaultsAndDiscardsOnlyWithForce) {
   const auto created = Run({"create"});
   EXPECT_EQ(created.exitCode, 0) << created.errors;
-  EXPECT_EQ(created.output, "Created C:\\CFG\\CONFIG.VYR\n");
+  // Files are named by the host path the user can use, not the library's form.
+  EXPECT_EQ(created.output, "Created " + At("CONFIG.VYR") + "\n");
   const std::string bytes = Main();
   ASSERT_EQ(bytes.size(), 8279u);
   EXPECT_EQ(bytes.substr(0, 2), Le16(10));
@@ -59,7 +60,7 @@ TEST_F(VyrutilConfigTest, CreateWritesTheDefaultsAndDiscardsOnlyWithForce) {
   const auto refused = Run({"create"});
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.output, "");
-  EXPECT_NE(refused.errors.find("c:\\cfg\\CONFIG.VYR' exists"), std::string::npos)
+  EXPECT_NE(refused.errors.find("'" + At("CONFIG.VYR") + "' exists"), std::string::npos)
       << refused.errors;
   EXPECT_NE(refused.errors.find("--force"), std::string::npos);
   EXPECT_EQ(Main(), changed);
@@ -254,9 +255,8 @@ TEST_F(VyrutilConfigTest, UpgradeThatCannotFinishSaysSoAndFails) {
 TEST_F(VyrutilConfigTest, MissingShortAndOldConfigurationsChangeNothing) {
   const auto missing = Run({"show"});
   EXPECT_EQ(missing.exitCode, 1);
-  EXPECT_EQ(
-      missing.errors,
-      "vyrutil: no configuration: 'c:\\cfg\\CONFIG.VYR' does not exist (run 'vyrutil create')\n");
+  EXPECT_EQ(missing.errors, "vyrutil: no configuration: '" + At("CONFIG.VYR") +
+                                "' does not exist (run 'vyrutil create')\n");
   EXPECT_FALSE(std::filesystem::exists(At("CONFIG.VYR")));
 
   for (const std::string& cut : {std::string(), MainFileBytes(10).substr(0, 8278)}) {
@@ -265,9 +265,9 @@ TEST_F(VyrutilConfigTest, MissingShortAndOldConfigurationsChangeNothing) {
          {std::vector<std::string>{"show"}, {"set", "sysopName", "x"}, {"pack"}}) {
       const auto result = Run(command);
       EXPECT_EQ(result.exitCode, 1) << command[0];
-      EXPECT_EQ(result.errors,
-                "vyrutil: 'c:\\cfg\\CONFIG.VYR' is damaged: " + std::to_string(cut.size()) +
-                    " of 8279 bytes; nothing was changed\n");
+      EXPECT_EQ(result.errors, "vyrutil: '" + At("CONFIG.VYR") +
+                                   "' is damaged: " + std::to_string(cut.size()) +
+                                   " of 8279 bytes; nothing was changed\n");
       EXPECT_EQ(Main(), cut);
     }
   }
@@ -283,6 +283,21 @@ TEST_F(VyrutilConfigTest, MissingShortAndOldConfigurationsChangeNothing) {
               "Run 'ZERURO2 -UPGRADE' to upgrade the configuration.\n");
     EXPECT_EQ(Main(), MainFileBytes(9));
     EXPECT_EQ(ReadBytes(At("LISTS.VYR")), Put(std::string(1634, 'x'), 299, Le16(1)));
+  }
+}
+
+// "VYR" as a host path, in whatever case and with or without its trailing
+// separator: every message names the files in one form, the host's.
+TEST_F(VyrutilConfigTest, HostPathInVyrIsNamedAsTheHostHasIt) {
+  for (const std::string& vyr :
+       {scratch_.At("cfg"), scratch_.At("cfg") + "/", scratch_.At("cfg") + "\\"}) {
+    const auto created = Run({"create", "--force"}, vyr);
+    EXPECT_EQ(created.exitCode, 0) << created.errors;
+    EXPECT_EQ(created.output, "Created " + At("CONFIG.VYR") + "\n") << vyr;
+    const auto refused = Run({"create"}, vyr);
+    EXPECT_EQ(refused.errors.substr(0, refused.errors.find(" exists")),
+              "vyrutil: '" + At("CONFIG.VYR") + "'")
+        << vyr;
   }
 }
 

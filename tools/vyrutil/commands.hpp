@@ -6,10 +6,16 @@
 // and the library's own codes where it ends the program.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "console/code_page_437.hpp"
+#include "console/console_services.hpp"
+#include "console/headless_backend.hpp"
+#include "platform/path.hpp"
 
 namespace vyr::vyrutil {
 
@@ -29,6 +35,27 @@ inline std::string PrintableText(std::string_view bytes) {
     }
   }
   return text;
+}
+
+// What the library wrote on a console nobody sees, on standard error: each
+// line without its trailing blanks, the empty ones left out.
+inline void CopyConsoleToStandardError(const console::ConsoleServices& console) {
+  const std::string screen = console::DumpText(console);
+  std::size_t start = 0;
+  while (start < screen.size()) {
+    const std::size_t end = std::min(screen.find('\n', start), screen.size());
+    std::string line = screen.substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!line.empty()) std::cerr << line << "\n";
+    start = end + 1;
+  }
+}
+
+// A file as the messages name it: the host path the user can use, whatever
+// form (drive letter, backslashes, case) the library's name has.
+inline std::string HostName(std::string_view path) {
+  const std::optional<std::string> host = platform::ResolvePath(path);
+  return host ? *host : std::string(path);
 }
 
 void AddFileutilCommands(CLI::App& app, CommandContext& context);

@@ -34,18 +34,6 @@ using Json = nlohmann::ordered_json;
 // ---------------------------------------------------------------------------
 // Texts: code page 437 in the files, UTF-8 on the command line.
 
-std::string DecodeText(const std::string& bytes) {
-  std::string text;
-  for (unsigned char c : bytes) {
-    if (c >= 0x20 && c < 0x7F) {
-      text += static_cast<char>(c);
-    } else {
-      text += console::Cp437ToUtf8(c);
-    }
-  }
-  return text;
-}
-
 // UTF-8 to code page 437; nothing when a character has no place in it.
 std::optional<std::string> EncodeText(const std::string& text) {
   static const std::map<char32_t, unsigned char> reverse = [] {
@@ -85,7 +73,7 @@ std::optional<std::string> EncodeText(const std::string& text) {
 
 template <std::size_t N>
 Json Value(const platform::Text<N>& text) {
-  return DecodeText(text.Get());
+  return PrintableText(text.Get());
 }
 template <typename T>
 Json Value(const platform::LittleEndian<T>& number) {
@@ -93,7 +81,7 @@ Json Value(const platform::LittleEndian<T>& number) {
 }
 inline Json Value(const platform::U8& character) {  // the one-character fields
   return character.Get() == 0 ? std::string()
-                              : DecodeText(std::string(1, static_cast<char>(character.Get())));
+                              : PrintableText(std::string(1, static_cast<char>(character.Get())));
 }
 inline Json Value(const platform::F64& number) {
   return number.Get();
@@ -471,7 +459,7 @@ MainFileProbe ProbeMainFile(const std::string& path) {
 bool OpenAndLoad(Session& session) {
   const std::string path = MainFilePath();
   if (!platform::Exists(path)) {
-    std::cerr << "vyrutil: no configuration: '" << path
+    std::cerr << "vyrutil: no configuration: '" << HostName(path)
               << "' does not exist (run 'vyrutil create')\n";
     return false;
   }
@@ -480,12 +468,12 @@ bool OpenAndLoad(Session& session) {
   const bool cut =
       probe.length >= 0 && probe.length < static_cast<std::int64_t>(config::kConfigFileSize);
   if (cut && (probe.version < 0 || probe.version == config::kConfigVersion)) {
-    std::cerr << "vyrutil: '" << path << "' is damaged: " << probe.length << " of "
+    std::cerr << "vyrutil: '" << HostName(path) << "' is damaged: " << probe.length << " of "
               << config::kConfigFileSize << " bytes; nothing was changed\n";
     return false;
   }
   if (!session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
-    std::cerr << "vyrutil: cannot open '" << path << "' for reading and writing\n";
+    std::cerr << "vyrutil: cannot open '" << HostName(path) << "' for reading and writing\n";
     return false;
   }
   return session.configuration.LoadConfiguration();
@@ -589,12 +577,12 @@ bool ExistingConfiguration() {
 int RunCreate(bool force) {
   if (ExistingConfiguration() && !force) {
     if (!isatty(STDIN_FILENO)) {
-      std::cerr << "vyrutil: '" << MainFilePath()
+      std::cerr << "vyrutil: '" << HostName(MainFilePath())
                 << "' exists; a new configuration would discard it and every record file. "
                    "Use --force to do so without asking.\n";
       return 1;
     }
-    std::cerr << "A new configuration discards '" << MainFilePath()
+    std::cerr << "A new configuration discards '" << HostName(MainFilePath())
               << "' and every other configuration file.\nGo on? [y/N] ";
     std::string answer;
     std::getline(std::cin, answer);
@@ -608,12 +596,12 @@ int RunCreate(bool force) {
     std::cerr
         << "vyrutil: could not create a configuration in '"
         << (Configuration::ConfigDirectory().empty() ? std::string(".")
-                                                     : Configuration::ConfigDirectory())
+                                                     : HostName(Configuration::ConfigDirectory()))
         << "' (the directory must exist, be writable and fit 33 characters); nothing was changed\n";
     return 1;
   }
   session.configuration.CloseConfigFile(ConfigFile::MainFile);
-  std::cout << "Created " << session.configuration.filePath << "\n";
+  std::cout << "Created " << HostName(session.configuration.filePath) << "\n";
   return 0;
 }
 
@@ -670,7 +658,7 @@ int RunShow(const std::string& section, bool json) {
         break;
     }
     if (!records) {
-      std::cerr << "vyrutil: cannot read '" << path << "'\n";
+      std::cerr << "vyrutil: cannot read '" << HostName(path) << "'\n";
       return 1;
     }
     if (json) {
@@ -711,7 +699,7 @@ int RunSet(const std::string& field, const std::vector<std::string>& words) {
   if (!OpenAndLoad(session)) return 1;
   setter->second.apply(session.configuration.mainRecord, value);
   if (!session.configuration.SaveConfiguration()) {
-    std::cerr << "vyrutil: could not write '" << session.configuration.filePath << "'\n";
+    std::cerr << "vyrutil: could not write '" << HostName(session.configuration.filePath) << "'\n";
     return 1;
   }
   session.configuration.CloseConfigFile(ConfigFile::MainFile);
@@ -726,27 +714,15 @@ int RunPack() {
   return session.failed ? 1 : 0;
 }
 
-// The console lines the upgrade wrote, on standard error.
-void TranscribeConsole(const console::ConsoleServices& console) {
-  std::string screen = console::DumpText(console);
-  std::size_t start = 0;
-  while (start < screen.size()) {
-    const std::size_t end = screen.find('\n', start);
-    std::string line = screen.substr(start, end - start);
-    start = end + 1;
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (!line.empty()) std::cerr << line << "\n";
-  }
-}
-
 int RunUpgrade() {
   Session session;
   if (!ExistingConfiguration() || !session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
-    std::cerr << "vyrutil: no configuration to upgrade: cannot open '" << MainFilePath() << "'\n";
+    std::cerr << "vyrutil: no configuration to upgrade: cannot open '" << HostName(MainFilePath())
+              << "'\n";
     return 1;
   }
   session.configuration.UpgradeConfiguration();
-  TranscribeConsole(session.console);
+  CopyConsoleToStandardError(session.console);
   return ProbeMainFile(MainFilePath()).version == config::kConfigVersion ? 0 : 1;
 }
 

@@ -51,17 +51,8 @@ struct Session {
 // opened. A configuration of another layout ends the program through the
 // library, with its message and exit code 1.
 bool OpenConfiguration(Session& session) {
-  session.configuration.SetExitForTesting([&session](int code) {
-    // What the library wrote on its console, without the blank cells.
-    const std::string screen = console::DumpText(session.console);
-    std::size_t start = 0;
-    while (start < screen.size()) {
-      const std::size_t end = std::min(screen.find('\n', start), screen.size());
-      std::string line = screen.substr(start, end - start);
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      if (!line.empty()) std::cerr << line << "\n";
-      start = end + 1;
-    }
+  session.configuration.SetExitHandler([&session](int code) {
+    CopyConsoleToStandardError(session.console);
     std::exit(code);
   });
   if (!session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
