@@ -40,7 +40,7 @@ void RemoveLeadingBackslash(std::string& path) {
 std::uint32_t ConcordRecordLength(const std::string& configPath, std::int64_t offset,
                                   std::uint32_t fallback) {
   platform::Result<platform::File> config =
-      platform::File::Open(configPath, "rb", platform::Share::DenyNone);
+      platform::File::Open(configPath, "rb", kPackageFileOpen);
   if (!config || !config->Seek(offset, platform::SeekFrom::Start)) return fallback;
   platform::U16 length;
   const platform::Result<std::size_t> got = config->Read(&length, sizeof length);
@@ -127,8 +127,7 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
   } else {
     msgAreaCounter_ = 0;
   }
-  platform::Result<platform::File> opened =
-      platform::File::Open(path, mode, platform::Share::DenyNone);
+  platform::Result<platform::File> opened = platform::File::Open(path, mode, kPackageFileOpen);
   if (!opened) {
     ReportFailure("open", path, opened.error());
     return false;
@@ -137,7 +136,7 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
   if (files && !package_->companion.name.empty()) {
     const std::string companionPath = InBbsDirectory(package_->companion.name);
     platform::Result<platform::File> companion =
-        platform::File::Open(companionPath, mode, platform::Share::DenyNone);
+        platform::File::Open(companionPath, mode, kPackageFileOpen);
     if (!companion) {
       ReportFailure("open", companionPath, companion.error());
       mainFile_.reset();
@@ -161,8 +160,7 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
 // could not be written whole.
 bool BBSInfo::ExpandControlFile(std::string& path, std::uint32_t& date, std::uint32_t& time) {
   {
-    platform::Result<platform::File> control =
-        platform::File::Open(path, "rt", platform::Share::DenyNone);
+    platform::Result<platform::File> control = platform::File::Open(path, "rt", kPackageFileOpen);
     // Without its control file the package has no areas to give: refuse
     // rather than let the import mark every area deleted.
     if (!control) {
@@ -177,8 +175,7 @@ bool BBSInfo::ExpandControlFile(std::string& path, std::uint32_t& date, std::uin
   const std::string workPath = WorkFilePath();
   platform::Result<void> written = platform::Success();
   {
-    platform::Result<platform::File> work =
-        platform::File::Open(workPath, "w+t", platform::Share::DenyNone);
+    platform::Result<platform::File> work = platform::File::Open(workPath, "w+t", kPackageFileOpen);
     if (!work) return true;
     written = FlattenControlFile(*work, path, settings_.bbsDirectory, workPath);
     if (written) written = work->Close();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bbsimport/package_formats.hpp"
 #include "console/string_tools.hpp"
 #include "platform/ascii.hpp"
 #include "platform/path.hpp"
@@ -44,14 +45,14 @@ bool IsRelative(std::string_view name) {
 std::optional<platform::File> OpenControlFile(std::string_view name, std::string_view fallback,
                                               std::string& openedName) {
   openedName = std::string(name);
-  if (auto file = platform::File::Open(name, "rt", platform::Share::DenyNone)) {
+  if (auto file = platform::File::Open(name, "rt", kPackageFileOpen)) {
     return std::move(file).value();
   }
   if (fallback.empty() || !IsRelative(name) || name.empty()) return std::nullopt;
   openedName = std::string(fallback);
   StringTools::AddBackslash(openedName);
   openedName.append(name);
-  if (auto file = platform::File::Open(openedName, "rt", platform::Share::DenyNone)) {
+  if (auto file = platform::File::Open(openedName, "rt", kPackageFileOpen)) {
     return std::move(file).value();
   }
   return std::nullopt;

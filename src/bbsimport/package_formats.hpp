@@ -9,6 +9,7 @@
 
 #include "bbsimport/bbs_codes.hpp"
 #include "bbsimport/decoded_area.hpp"
+#include "platform/file.hpp"
 
 namespace vyr::bbsimport {
 
@@ -39,6 +40,13 @@ struct PackageFormat {
   MsgAreaReader readMsgArea;  // none for a control file
   AreaFile companion;         // EzyCom's "FILEPATH.EZY"; empty name otherwise
 };
+
+// How every file of the package is opened: shared with everybody, and only
+// when it is a regular file. A FIFO or a device named in the package's
+// place would block the open or read as empty, and an import that finds no
+// areas marks every existing area deleted.
+inline constexpr platform::File::OpenOptions kPackageFileOpen{platform::Share::DenyNone, false,
+                                                              true};
 
 // The package of a code; nothing for 7, 14 and codes outside 0..17.
 const PackageFormat* FindPackageFormat(std::int16_t bbsType);

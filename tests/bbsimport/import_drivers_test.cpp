@@ -5,6 +5,9 @@
 #include "bbsimport/import_drivers.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "bbsimport/bbs_directory_fixture.hpp"
 #include "config/configuration.hpp"
@@ -182,6 +185,61 @@ TEST_F(ImportDrivers, AMissingBbsFileChangesNothing) {
     EXPECT_EQ(configuration_.header.msgAreaDate.Get(), 0);
     EXPECT_NE(messages.find("! Unable to open '" + bbsDirectory_), std::string::npos) << messages;
   }
+}
+
+// A FIFO or a device where the package's file should be would wait for a
+// writer, read as empty (every area marked deleted) or never end: refused,
+// with the file and the reason, and nothing changes.
+TEST_F(ImportDrivers, AFifoOrADeviceInThePackagesPlaceChangesNothing) {
+  struct Case {
+    BbsType type;
+    const char* special;  // the file that is no regular file
+    bool device;          // a link to an endless device, else a FIFO
+  } cases[] = {
+      {BbsType::RemoteAccess250, "FILES.RA", false}, {BbsType::RemoteAccess250, "FILES.RA", true},
+      {BbsType::EzyCom, "FILEPATH.EZY", false},      {BbsType::Maximus202, "FILEAREA.CTL", false},
+      {BbsType::Telegard309, "FAREAS.DAT", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.special) + (c.device ? " device" : " FIFO"));
+    std::filesystem::remove_all(HostPath("BBS"));
+    std::filesystem::create_directory(HostPath("BBS"));
+    WriteBbsFile("FILES.EZY", RecordBytes(128).Pascal(0, "Ezy"));
+    if (c.device) {
+      std::filesystem::create_symlink("/dev/zero", HostPath("BBS/" + std::string(c.special)));
+    } else {
+      ASSERT_EQ(mkfifo(HostPath("BBS/" + std::string(c.special)).c_str(), 0600), 0);
+    }
+    UseBbs(c.type);
+    WriteBytes("FILEAREA.VYR", Records({Defaults(), OldFileArea(1, 0)}));
+    std::string messages;
+    ImportOptions options;
+    options.messages = [&](std::string_view text, int level) {
+      if (level == -1) messages.append(text);
+    };
+    EXPECT_FALSE(ImportFileAreas(configuration_, options));
+    EXPECT_EQ(ReadBytes("FILEAREA.VYR"), Records({Defaults(), OldFileArea(1, 0)}));
+    EXPECT_EQ(configuration_.header.fileAreaDate.Get(), 0);
+    EXPECT_EQ(messages,
+              "! Unable to open '" + bbsDirectory_ + c.special + "' - (not a regular file)");
+  }
+}
+
+// Files the package may lack are passed over when they are no regular
+// files, as when they are missing: Concord's record lengths and an include.
+TEST_F(ImportDrivers, AFifoWhereAnOptionalFileShouldBeIsPassedOver) {
+  ASSERT_EQ(mkfifo(HostPath("BBS/CONFIG.DAT").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(HostPath("BBS/MORE.CTL").c_str(), 0600), 0);
+  UseBbs(BbsType::Concord001);
+  WriteBytes("FILEAREA.VYR", Defaults());
+  WriteStampedBbsFile("FAREAS.DAT", std::string(2 * 391, '\0'));
+  ASSERT_TRUE(ImportFileAreas(configuration_));
+  EXPECT_EQ(ReadBytes("FILEAREA.VYR").size(), 3 * kFileArea) << "391-byte records";
+  UseBbs(BbsType::Maximus301);
+  WriteStampedBbsFile("MSGAREA.CTL", "Include more.ctl\r\nMsgArea 1\r\nEnd MsgArea\r\n");
+  WriteBytes("MSGAREA.VYR", "");
+  ASSERT_TRUE(ImportMsgAreas(configuration_));
+  EXPECT_EQ(configuration_.RecordCount(config::ConfigFile::MsgAreasFile), 1);
 }
 
 RecordBytes OldMsgArea(int n, std::uint16_t deleted) {
