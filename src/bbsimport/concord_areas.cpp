@@ -35,7 +35,7 @@ DecodedFileArea ReadConcordFileArea(const ConcordFileArea& record, const RecordC
   area.cdRom = (record.optionBits & kOnCdRom) != 0;
   area.baseType = FileBaseType::FilesBbs;
   if ((record.optionBits & kFileListInsteadOfDatabase) == 0) {
-    area.fileList = record.fileDatabase.Get();
+    area.fileList = LengthPrefixedText(record, offsetof(ConcordFileArea, fileDatabase));
     area.baseType = FileBaseType::ConcordFdb;
   }
   return area;
@@ -44,7 +44,7 @@ DecodedFileArea ReadConcordFileArea(const ConcordFileArea& record, const RecordC
 DecodedMsgArea ReadConcordMsgArea(const ConcordMsgArea& record, const RecordContext&) {
   DecodedMsgArea area;
   area.baseType = BaseOfStorageKind(record.storageKind);
-  area.basePath = record.basePath.Get();
+  area.basePath = LengthPrefixedText(record, offsetof(ConcordMsgArea, basePath));
   area.name = record.name.Get();
   if (area.baseType == MsgBaseType::Hudson && record.hudsonBoard > 0) {
     area.board = record.hudsonBoard;

@@ -4,6 +4,8 @@
 // A text left empty (nothing) was not mentioned by the format: the product's
 // working record keeps what it held. Flags a format does not mention stay false.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,6 +15,7 @@
 
 #include "bbsimport/bbs_codes.hpp"
 #include "platform/ascii.hpp"
+#include "platform/little_endian.hpp"
 
 namespace vyr::bbsimport {
 
@@ -49,6 +52,31 @@ struct RecordContext {
 // The first `limit` characters of a text: the "at most N" of the formats.
 inline std::string AtMost(std::string text, std::size_t limit) {
   if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+// A text the format gives no limit: as many characters as its length byte
+// says, or up to its first NUL, read on past the room of its own field when
+// a record says more, but never past the record's end. The product's field
+// that receives the text cuts it to fit. `offset` is the text's place in
+// the record (its length byte for a length-prefixed text).
+template <typename Record>
+std::string LengthPrefixedText(const Record& record, std::size_t offset) {
+  const auto bytes = platform::EncodeRecord(record);
+  if (offset >= bytes.size()) return {};
+  const std::size_t length = std::min<std::size_t>(bytes[offset], bytes.size() - offset - 1);
+  std::string text(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(bytes[offset + 1 + i]);
+  return text;
+}
+
+template <typename Record>
+std::string NulTerminatedText(const Record& record, std::size_t offset) {
+  const auto bytes = platform::EncodeRecord(record);
+  std::string text;
+  for (std::size_t i = offset; i < bytes.size() && bytes[i] != 0; ++i) {
+    text += static_cast<char>(bytes[i]);
+  }
   return text;
 }
 

@@ -9,7 +9,7 @@ constexpr std::uint8_t kOnCdRom = 0x01;
 
 DecodedFileArea ReadEzyComFileArea(const EzyComFileArea& record, const RecordContext& context) {
   DecodedFileArea area;
-  area.name = record.name.Get();
+  area.name = LengthPrefixedText(record, offsetof(EzyComFileArea, name));
   area.securityLevel = static_cast<std::uint32_t>(static_cast<std::int32_t>(record.securityLevel));
   area.baseType = FileBaseType::EzyComFdb;
   area.downloadDirectory = "";
@@ -20,8 +20,8 @@ DecodedFileArea ReadEzyComFileArea(const EzyComFileArea& record, const RecordCon
   }
   if (!bytes) return area;
   const auto path = platform::DecodeRecordPadded<EzyComFilePath>(*bytes);
-  area.downloadDirectory = path.fileDirectory.Get();
-  area.fileList = path.fileList.Get();
+  area.downloadDirectory = LengthPrefixedText(path, offsetof(EzyComFilePath, fileDirectory));
+  area.fileList = LengthPrefixedText(path, offsetof(EzyComFilePath, fileList));
   area.password = path.passwordMarker.Get() != 0;
   area.cdRom = (path.optionBits & kOnCdRom) != 0;
   return area;
@@ -29,7 +29,7 @@ DecodedFileArea ReadEzyComFileArea(const EzyComFileArea& record, const RecordCon
 
 DecodedMsgArea ReadEzyComMsgArea(const EzyComMsgArea& record, const RecordContext&) {
   DecodedMsgArea area;
-  area.name = record.name.Get();
+  area.name = LengthPrefixedText(record, offsetof(EzyComMsgArea, name));
   area.securityLevel = record.securityLevel;
   area.baseType = MsgBaseType::EzyCom;
   return area;

@@ -42,8 +42,8 @@ DecodedFileArea ReadLoraBbs240FileArea(const LoraBbs240FileArea& record, const R
 // Hudson, a GoldBase board makes it GoldBase.
 DecodedMsgArea ReadLoraBbs240MsgArea(const LoraBbs240MsgArea& record, const RecordContext&) {
   DecodedMsgArea area;
-  area.name = record.name.Get();
-  area.basePath = record.basePath.Get();
+  area.name = NulTerminatedText(record, offsetof(LoraBbs240MsgArea, name));
+  area.basePath = NulTerminatedText(record, offsetof(LoraBbs240MsgArea, basePath));
   area.baseType =
       (record.optionBits & kMsgSquishBase) != 0 ? MsgBaseType::Squish : MsgBaseType::StarDotMsg;
   if (record.hudsonBoard.Get() != 0) {
@@ -61,7 +61,7 @@ DecodedMsgArea ReadLoraBbs240MsgArea(const LoraBbs240MsgArea& record, const Reco
 DecodedFileArea ReadLoraBbs299FileArea(const LoraBbs299FileArea& record, const RecordContext&) {
   DecodedFileArea area;
   area.name = AtMost(record.name.Get(), 40);
-  area.tag = record.areaTag.Get();
+  area.tag = NulTerminatedText(record, offsetof(LoraBbs299FileArea, areaTag));
   area.securityLevel = record.securityLevel;
   area.downloadDirectory = AtMost(record.fileDirectory.Get(), 39);
   area.cdRom = record.cdRomMarker.Get() != 0;
@@ -76,7 +76,7 @@ DecodedMsgArea ReadLoraBbs299MsgArea(const LoraBbs299MsgArea& record, const Reco
   area.name = AtMost(record.name.Get(), 40);
   area.securityLevel = record.securityLevel;
   area.baseType = BaseOfStorageKind299(record.storageKind);
-  area.basePath = record.basePath.Get();
+  area.basePath = NulTerminatedText(record, offsetof(LoraBbs299MsgArea, basePath));
   if (area.baseType == MsgBaseType::Hudson || area.baseType == MsgBaseType::GoldBase) {
     area.board = static_cast<std::int16_t>(record.board.Get());
   }

@@ -23,8 +23,8 @@ MsgBaseType BaseOfStorageKind(std::uint8_t kind) {
 DecodedFileArea ReadProBoardFileArea(const ProBoardFileArea& record, const RecordContext&) {
   DecodedFileArea area;
   area.name = AtMost(record.name.Get(), 40);
-  area.fileList = record.fileList.Get();
-  area.downloadDirectory = record.fileDirectory.Get();
+  area.fileList = NulTerminatedText(record, offsetof(ProBoardFileArea, fileList));
+  area.downloadDirectory = NulTerminatedText(record, offsetof(ProBoardFileArea, fileDirectory));
   area.securityLevel = record.securityLevel;
   area.cdRom = record.cdRomMarker.Get() == 1;
   area.baseType = FileBaseType::FilesBbs;
@@ -42,7 +42,7 @@ DecodedMsgArea ReadProBoardMsgArea(const ProBoardMsgArea& record, const RecordCo
       area.board = static_cast<std::int16_t>(record.hudsonBoard.Get());
   }
   area.name = AtMost(record.name.Get(), 40);
-  area.basePath = record.basePath.Get();
+  area.basePath = NulTerminatedText(record, offsetof(ProBoardMsgArea, basePath));
   area.securityLevel = record.securityLevel;
   return area;
 }

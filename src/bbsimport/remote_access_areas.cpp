@@ -9,9 +9,10 @@ constexpr std::uint8_t kMsgJamBase = 0x80;
 DecodedFileArea ReadFileArea(const RemoteAccessFileArea& record, bool ownNumber) {
   DecodedFileArea area;
   if (ownNumber) area.areaNumber = static_cast<std::int16_t>(record.areaNumber.Get());
-  area.name = record.name.Get();
+  area.name = LengthPrefixedText(record, offsetof(RemoteAccessFileArea, name));
   area.cdRom = (record.attributes & kFileOnCdRom) != 0;
-  area.downloadDirectory = record.fileDirectory.Get();
+  area.downloadDirectory =
+      LengthPrefixedText(record, offsetof(RemoteAccessFileArea, fileDirectory));
   area.password = record.passwordMarker.Get() != 0;
   area.securityLevel = record.securityLevel;
   area.baseType = FileBaseType::RemoteAccessFdb;
@@ -21,10 +22,10 @@ DecodedFileArea ReadFileArea(const RemoteAccessFileArea& record, bool ownNumber)
 DecodedMsgArea ReadMsgArea(const RemoteAccessMsgArea& record, bool ownNumber) {
   DecodedMsgArea area;
   if (ownNumber) area.board = static_cast<std::int16_t>(record.areaNumber.Get());
-  area.name = record.name.Get();
+  area.name = LengthPrefixedText(record, offsetof(RemoteAccessMsgArea, name));
   area.baseType = (record.attributes & kMsgJamBase) != 0 ? MsgBaseType::Jam : MsgBaseType::Hudson;
   area.securityLevel = record.securityLevel;
-  area.basePath = record.jamBasePath.Get();
+  area.basePath = LengthPrefixedText(record, offsetof(RemoteAccessMsgArea, jamBasePath));
   return area;
 }
 
@@ -45,8 +46,9 @@ DecodedFileArea ReadRemoteAccess250FileArea(const RemoteAccessFileArea& record,
 DecodedFileArea ReadRemoteAccess111FileArea(const RemoteAccess111FileArea& record,
                                             const RecordContext& context) {
   DecodedFileArea area;
-  area.name = record.name.Get();
-  area.downloadDirectory = record.fileDirectory.Get();
+  area.name = LengthPrefixedText(record, offsetof(RemoteAccess111FileArea, name));
+  area.downloadDirectory =
+      LengthPrefixedText(record, offsetof(RemoteAccess111FileArea, fileDirectory));
   area.securityLevel = record.securityLevel;
   area.fileList = context.cdRomListDirectory + "FILES." + std::to_string(context.position);
   area.baseType = FileBaseType::FilesBbs;
@@ -64,7 +66,7 @@ DecodedMsgArea ReadRemoteAccess250MsgArea(const RemoteAccessMsgArea& record, con
 DecodedMsgArea ReadRemoteAccess111MsgArea(const RemoteAccess111MsgArea& record,
                                           const RecordContext&) {
   DecodedMsgArea area;
-  area.name = record.name.Get();
+  area.name = LengthPrefixedText(record, offsetof(RemoteAccess111MsgArea, name));
   area.securityLevel = record.securityLevel;
   area.baseType = MsgBaseType::Hudson;
   return area;

@@ -1,8 +1,8 @@
 #pragma once
 // RemoteAccess 1.11, 2.02 and 2.50: "FILES.RA" and "MESSAGES.RA".
 // Only the fields the import takes are named; the rest is carried as gaps.
-// A text's room runs up to the next named field, so a damaged length byte
-// never reads into the fields behind it.
+// A text's field runs up to the next named field; its length byte is
+// honoured beyond that up to the record's end (LengthPrefixedText).
 
 #include <cstddef>
 

@@ -8,9 +8,10 @@ constexpr std::uint32_t kNoSecurityLevel = 65535;
 
 DecodedFileArea ReadFileArea(const TelegardFileArea& record, FileBaseType base) {
   DecodedFileArea area;
-  area.name = record.name.Get();
-  area.fileList = record.fileListDirectory.Get() + record.fileListName.Get();
-  area.downloadDirectory = record.fileDirectory.Get();
+  area.name = LengthPrefixedText(record, offsetof(TelegardFileArea, name));
+  area.fileList = LengthPrefixedText(record, offsetof(TelegardFileArea, fileListDirectory)) +
+                  LengthPrefixedText(record, offsetof(TelegardFileArea, fileListName));
+  area.downloadDirectory = LengthPrefixedText(record, offsetof(TelegardFileArea, fileDirectory));
   area.cdRom = (record.optionBits & kOnCdRom) != 0;
   area.securityLevel = kNoSecurityLevel;
   area.baseType = base;
@@ -40,8 +41,9 @@ DecodedFileArea ReadTelegard309FileArea(const TelegardFileArea& record, const Re
 
 DecodedMsgArea ReadTelegardMsgArea(const TelegardMsgArea& record, const RecordContext&) {
   DecodedMsgArea area;
-  area.name = record.name.Get();
-  area.basePath = record.baseDirectory.Get() + record.baseFileName.Get();
+  area.name = LengthPrefixedText(record, offsetof(TelegardMsgArea, name));
+  area.basePath = LengthPrefixedText(record, offsetof(TelegardMsgArea, baseDirectory)) +
+                  LengthPrefixedText(record, offsetof(TelegardMsgArea, baseFileName));
   area.baseType = BaseOfStorageKind(record.storageKind);
   area.securityLevel = static_cast<std::uint16_t>(kNoSecurityLevel);
   return area;

@@ -292,9 +292,9 @@ TEST_F(FileAreaFormats, AFileEndingInsideARecordGivesThatAreaWithZeros) {
   EXPECT_EQ(areas[1].bbsAreaNumber.Get(), 2);
 }
 
-TEST_F(FileAreaFormats, LengthBytesBeyondTheirRoomNeverReadTheNextField) {
-  // Name's length byte says 255: only its 40 characters are read, not the
-  // attribute byte and directory behind it.
+TEST_F(FileAreaFormats, TextsAreCutToTheFieldThatReceivesThem) {
+  // Name's length byte says 255: the name field takes 40 characters, not
+  // the attribute byte and directory behind them.
   WriteBbsFile("FILES.RA", RecordBytes(168)
                                .Pascal(4, std::string(40, 'x'), 255)
                                .U8(45, 'Y')
@@ -306,6 +306,46 @@ TEST_F(FileAreaFormats, LengthBytesBeyondTheirRoomNeverReadTheNextField) {
   const std::string directory = areas[0].downloadDirectory.Get();
   EXPECT_EQ(directory.substr(0, bbsDirectory_.size() + 2), bbsDirectory_ + "DL");
   EXPECT_LE(directory.size(), bbsDirectory_.size() + 45);
+}
+
+// A text without a limit of its own is as long as its length byte (or its
+// NUL) says, even where that runs into the fields behind it; only the
+// product's field that receives it cuts it.
+TEST_F(FileAreaFormats, TextsWithoutALimitRunOnIntoTheFieldsBehindThem) {
+  struct Case {
+    BbsType type;
+    const char* file;
+    std::string record;
+    std::string downloadDirectory;  // relative: expected in the BBS directory
+    std::string fileList;
+  } cases[] = {
+      // The directory at 46 over the password marker at 91.
+      {BbsType::RemoteAccess202, "FILES.RA",
+       RecordBytes(168).Pascal(4, "RA").Pascal(46, std::string(70, 'D')), std::string(70, 'D'),
+       "TEMPLATE.LST"},
+      // The file database path at 228 over the file list at 311.
+      {BbsType::Concord001, "FAREAS.DAT",
+       RecordBytes(391).Pascal(160, "CC").Pascal(228, std::string(120, 'F')), "CC",
+       std::string(120, 'F')},
+      // The file list at 80 over the directory at 160, which starts with it.
+      {BbsType::ProBoard216, "FILECFG.PRO", RecordBytes(266).Chars(80, std::string(100, 'L')),
+       std::string(20, 'L'), std::string(100, 'L')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Code(c.type));
+    WriteBbsFile(c.file, c.record);
+    const auto areas = ReadFileAreas(c.type, Template());
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].downloadDirectory.Get(), bbsDirectory_ + c.downloadDirectory + "\\");
+    EXPECT_EQ(areas[0].fileListPath.Get(), c.fileList);
+  }
+  // EzyCom's path record: the file list at 61 over the markers at 135 and 145.
+  WriteBbsFile("FILES.EZY", RecordBytes(128).Pascal(0, "Ezy").U16(41, 1));
+  WriteBbsFile("FILEPATH.EZY", RecordBytes(256).Pascal(0, "EZ").Pascal(61, std::string(100, 'P')));
+  const auto areas = ReadFileAreas(BbsType::EzyCom, Template());
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0].fileListPath.Get(), std::string(100, 'P'));
+  EXPECT_EQ(areas[0].flags.Get(), 0x0004 | kPassword) << "'P' at 135 and 145: bit 0 of 0x50 clear";
 }
 
 TEST_F(FileAreaFormats, AnEmptyFileHasNoAreas) {

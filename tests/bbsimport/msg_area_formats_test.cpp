@@ -218,6 +218,23 @@ TEST_F(MsgAreaFormats, ASquishBaseIsFoundByItsDataFile) {
   EXPECT_EQ(areas[0].path.Get(), Upper(base));
 }
 
+// A path without a limit of its own runs on into the fields behind it as
+// far as its length byte or NUL says.
+TEST_F(MsgAreaFormats, PathsWithoutALimitRunOnIntoTheFieldsBehindThem) {
+  // Concord's path at 9 over the name at 89.
+  WriteBbsFile("MAREAS.DAT", RecordBytes(344).Pascal(9, std::string(100, 'M')));
+  auto areas = ReadMsgAreas(BbsType::Concord001);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0].path.Get(), std::string(100, 'M'));
+  EXPECT_EQ(areas[0].name.Get(), std::string(20, 'M'));
+  // LoraBBS 2.40's path at 72 over the option bits at 168: 'Q' (0x51) has bit 6 set.
+  WriteBbsFile("SYSMSG.DAT", RecordBytes(512).Text(0, "Lora").Chars(72, std::string(120, 'Q')));
+  areas = ReadMsgAreas(BbsType::LoraBbs240);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0].path.Get(), std::string(120, 'Q'));
+  EXPECT_EQ(areas[0].baseType.Get(), kSquish);
+}
+
 TEST_F(MsgAreaFormats, NamesAreCutTo35AndEndsOfFilesGiveZeros) {
   const std::string record =
       RecordBytes(272).Pascal(0, "A name longer than thirty-five characters, quite").U16(131, 44);
