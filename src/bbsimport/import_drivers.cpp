@@ -60,6 +60,27 @@ bool MarkSurplusDeleted(config::Configuration& configuration, ConfigFile code, R
   return true;
 }
 
+// Puts an area read from the package at record n of the product's file:
+// past the end it is appended whole, else it is merged into the area there.
+// False when a record cannot be read or written.
+template <typename Record>
+bool StoreArea(config::Configuration& configuration, ConfigFile code, Record& current,
+               const Record& working, int n, std::int16_t areaNumber,
+               void (*merge)(Record&, const Record&), const ImportOptions& options) {
+  current = {};
+  if (n > RecordCountOf(configuration, code)) {
+    current = working;
+    const bool appended = configuration.AppendRecord(code, true);
+    Tell(options, n, areaNumber, working.name.Get(), AreaOutcome::Added);
+    return appended;
+  }
+  const bool read = configuration.ReadRecord(code, n);
+  merge(current, working);
+  const bool written = read && configuration.WriteRecord(code, n);
+  Tell(options, n, areaNumber, working.name.Get(), AreaOutcome::Kept);
+  return written;
+}
+
 }  // namespace
 
 bool ImportFileAreas(config::Configuration& configuration, const ImportOptions& options) {
@@ -79,17 +100,8 @@ bool ImportFileAreas(config::Configuration& configuration, const ImportOptions& 
   for (FileAreaRecord working = defaults; written && info.ReadFileArea(working);
        working = defaults) {
     ++n;
-    current = {};
-    if (n > RecordCountOf(configuration, kCode)) {
-      current = working;
-      written = configuration.AppendRecord(kCode, true);
-      Tell(options, n, working.bbsAreaNumber, working.name.Get(), AreaOutcome::Added);
-    } else {
-      written = configuration.ReadRecord(kCode, n);
-      MergeFileArea(current, working);
-      written = written && configuration.WriteRecord(kCode, n);
-      Tell(options, n, working.bbsAreaNumber, working.name.Get(), AreaOutcome::Kept);
-    }
+    written = StoreArea(configuration, kCode, current, working, n, working.bbsAreaNumber.Get(),
+                        MergeFileArea, options);
   }
   if (written && n < RecordCountOf(configuration, kCode)) {
     written = MarkSurplusDeleted(configuration, kCode, current, n + 1,
@@ -114,17 +126,8 @@ bool ImportMsgAreas(config::Configuration& configuration, const ImportOptions& o
   bool written = true;
   int n = 1;
   for (MsgAreaRecord working{}; written && info.ReadMsgArea(working); working = {}) {
-    current = {};
-    if (n > RecordCountOf(configuration, kCode)) {
-      current = working;
-      written = configuration.AppendRecord(kCode, true);
-      Tell(options, n, working.board, working.name.Get(), AreaOutcome::Added);
-    } else {
-      written = configuration.ReadRecord(kCode, n);
-      MergeMsgArea(current, working);
-      written = written && configuration.WriteRecord(kCode, n);
-      Tell(options, n, working.board, working.name.Get(), AreaOutcome::Kept);
-    }
+    written = StoreArea(configuration, kCode, current, working, n, working.board.Get(),
+                        MergeMsgArea, options);
     ++n;
   }
   if (written && n <= RecordCountOf(configuration, kCode)) {

@@ -310,30 +310,7 @@ TEST_F(ImportDrivers, NewMessageAreasAreAppendedWhole) {
 
 // Every package version gives its areas to both imports.
 TEST_F(ImportDrivers, EverySixteenPackageVersionsImport) {
-  struct Package {
-    BbsType type;
-    const char* fileAreas;
-    std::size_t fileLength;
-    const char* msgAreas;
-    std::size_t msgLength;
-  };
-  const Package packages[] = {
-      {BbsType::RemoteAccess202, "FILES.RA", 168, "MESSAGES.RA", 224},
-      {BbsType::SuperBbs117, "FLSEARCH.BBS", 253, "BOARDS.BBS", 70},
-      {BbsType::QuickBbs276, "FILECFG.DAT", 234, "MSGCFG.DAT", 148},
-      {BbsType::RemoteAccess250, "FILES.RA", 168, "MESSAGES.RA", 224},
-      {BbsType::RemoteAccess111, "FILES.RA", 126, "MESSAGES.RA", 128},
-      {BbsType::QuickBbs285Hudson, "FILECFG.DAT", 234, "MSGCFG.DAT", 148},
-      {BbsType::QuickBbs285GoldBase, "FILECFG.DAT", 234, "MSGCFG.DAT", 148},
-      {BbsType::Concord001, "FAREAS.DAT", 391, "MAREAS.DAT", 344},
-      {BbsType::ProBoard216, "FILECFG.PRO", 266, "MESSAGES.PB", 500},
-      {BbsType::LoraBbs240, "SYSFILE.DAT", 640, "SYSMSG.DAT", 512},
-      {BbsType::LoraBbs299, "FILE.DAT", 738, "MSG.DAT", 755},
-      {BbsType::EzyCom, "FILES.EZY", 128, "MESSAGES.EZY", 272},
-      {BbsType::Telegard302, "FAREAS.DAT", 411, "MAREAS.DAT", 380},
-      {BbsType::Telegard309, "FAREAS.DAT", 411, "MAREAS.DAT", 380},
-  };
-  for (const Package& package : packages) {
+  for (const FixedRecordPackage& package : kFixedRecordPackages) {
     SCOPED_TRACE(Code(package.type));
     UseBbs(package.type);
     WriteBytes("FILEAREA.VYR", Defaults());
