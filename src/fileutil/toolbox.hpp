@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "console/string_tools.hpp"
 #include "fileutil/archive_types.hpp"
@@ -55,11 +56,14 @@ class Toolbox {
   static void SetBits(T& value, T mask) {
     value = static_cast<T>(value | mask);
   }
-  // Clears the mask's bit when it is set (value XOR mask is then the smaller).
+  // Clears the mask's bit when it is set (value XOR mask is then the
+  // smaller). Compared as unsigned, so that the sign bit of a signed value
+  // is a bit like any other.
   template <typename T>
   static void ClearBits(T& value, T mask) {
-    const T cleared = static_cast<T>(value ^ mask);
-    if (cleared < value) value = cleared;
+    using Bits = std::make_unsigned_t<T>;
+    const auto cleared = static_cast<Bits>(static_cast<Bits>(value) ^ static_cast<Bits>(mask));
+    if (cleared < static_cast<Bits>(value)) value = static_cast<T>(cleared);
   }
 
   // --- file operations ----------------------------------------------------

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -384,6 +385,18 @@ TEST(ToolboxBitsTest, OneBitMasks) {
   EXPECT_EQ(word, 0x8006);
   Toolbox::ClearBits<std::uint16_t>(word, 0x8000);
   EXPECT_EQ(word, 0x0006);
+
+  // In a signed value the sign bit is cleared like any other bit.
+  std::int16_t flags = -1;
+  Toolbox::ClearBits<std::int16_t>(flags, static_cast<std::int16_t>(0x8000));
+  EXPECT_EQ(flags, 0x7FFF);
+  Toolbox::ClearBits<std::int16_t>(flags, static_cast<std::int16_t>(0x8000));  // not set
+  EXPECT_EQ(flags, 0x7FFF);
+  Toolbox::ClearBits<std::int16_t>(flags, 0x0001);
+  EXPECT_EQ(flags, 0x7FFE);
+  std::int32_t wide = -1;
+  Toolbox::ClearBits<std::int32_t>(wide, std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(wide, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(ToolboxMessagesTest, WithoutASinkMessagesGoNowhere) {
