@@ -24,14 +24,6 @@ constexpr std::array<const char*, 7> kWeekdays = {"Sunday",   "Monday", "Tuesday
 constexpr std::array<int, 12> kPlainMonthLengths = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kNoDayCount = 0xFFFF;
 
-// The year minus 1900, minus another 100 when that is above 99: 1997 is
-// 97, 2000 is 00, 2005 is 05.
-int TwoDigitYear(int year) {
-  int yy = year - 1900;
-  if (yy > 99) yy -= 100;
-  return yy;
-}
-
 std::string Printed(const char* format, auto... values) {
   const int size = std::snprintf(nullptr, 0, format, values...);
   if (size <= 0) return std::string();
@@ -46,6 +38,13 @@ std::string NumericDate(int first, char separator, int second, int third) {
 }
 
 }  // namespace
+
+int TwoDigitYear(int year) {
+  // Wide, so that no year overflows on the way.
+  std::int64_t yy = std::int64_t{year} - 1900;
+  if (yy > 99) yy -= 100;
+  return static_cast<int>(yy);
+}
 
 Calendar::Calendar() {
   monthLengths_ = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -136,18 +135,23 @@ int Calendar::DayOfYear() const {
 // count of 1 is 01-01-00, 40 is 02-09-00, and 31 is 02-00-00 (a month is
 // left only while at least its length remains, and the day is what
 // remains). Years from 2000 are written with the two-digit year of the
-// other date texts; a text that still is not MM-DD-YY (a year before 1900
-// or after 2099) is empty.
+// other date texts; a text that still is not 8 characters long (a year
+// before 1891 or after 2099) is empty.
 std::string Calendar::DayCountText(int baseYear, int days) const {
   if (days == kNoDayCount) return std::string();
-  const int year = baseYear + days / 365;
-  int d = days % 365 - (days / 365) / 4 + (1900 - baseYear) / 100;
+  // Wide, so that no base year or count overflows. Only the years 1891
+  // (-9) to 2099 (99) print their two-digit year in two characters; any
+  // other would not give an 8-character text.
+  const std::int64_t year = std::int64_t{baseYear} + days / 365;
+  if (year < 1891 || year > 2099) return std::string();
+  std::int64_t d = days % 365 - (days / 365) / 4 + (1900 - std::int64_t{baseYear}) / 100;
   int month = 1;
   while (month <= 12 && d - kPlainMonthLengths[month - 1] >= 0) {
     d -= kPlainMonthLengths[month - 1];
     ++month;
   }
-  const std::string text = NumericDate(month, separator, std::abs(d), TwoDigitYear(year));
+  const std::string text = NumericDate(month, separator, static_cast<int>(d < 0 ? -d : d),
+                                       TwoDigitYear(static_cast<int>(year)));
   return text.size() == 8 ? text : std::string();
 }
 
@@ -228,7 +232,10 @@ std::string Calendar::WeekdayName() const {
 }
 
 std::uint16_t Calendar::PackDate(int year, int month, int day) {
-  return static_cast<std::uint16_t>((year - 1980) * 512 + (month - 1) * 32 + (day - 1));
+  // Wide, then cut to 16 bits: no argument overflows on the way.
+  const std::int64_t key =
+      (std::int64_t{year} - 1980) * 512 + (std::int64_t{month} - 1) * 32 + (std::int64_t{day} - 1);
+  return static_cast<std::uint16_t>(key);
 }
 
 }  // namespace vyr::dates

@@ -26,6 +26,10 @@ enum DateOrder : int {
   kYearDayMonth = 5,  // YY-DD-MM
 };
 
+// The two-digit year of the date texts: the year minus 1900, minus another
+// 100 when that is above 99 (1997 is 97, 2000 is 00, 2005 is 05).
+int TwoDigitYear(int year);
+
 class Calendar {
  public:
   Calendar();

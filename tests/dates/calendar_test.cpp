@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,15 @@ TEST(CalendarTest, DayCountTexts) {
       {1900, 36570, "02-14-00"},
       {1900, 45990 + 200, "06-18-26"},
       {1980, 10, "01-10-80"},
-      {1800, 5, ""},  // before 1900 there is no two-digit year
+      {1800, 5, ""},           // before 1900 there is no two-digit year
+      {1895, 10, "01-10--5"},  // ... but -5 still fills two characters
+      {1900, 365 * 200, ""},
+      // Base years and counts at the ends of their range end in an empty text.
+      {std::numeric_limits<int>::max(), 1, ""},
+      {std::numeric_limits<int>::min(), 0, ""},
+      {std::numeric_limits<int>::max(), -std::numeric_limits<int>::max(), ""},
+      {1900, std::numeric_limits<int>::max(), ""},
+      {1900, std::numeric_limits<int>::min(), ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(calendar.DayCountText(c.base, c.days), c.text) << c.base << " " << c.days;
@@ -195,6 +204,14 @@ TEST(CalendarTest, TimesNamesAndPackedKeys) {
   EXPECT_EQ(Calendar::ShortDateText(5, 13, 97), "05 Err 97");
   EXPECT_EQ(Calendar::PackDate(1997, 12, 17), 9072);
   EXPECT_EQ(Calendar::PackDate(1980, 1, 1), 0);
+  EXPECT_EQ(Calendar::PackDate(2108, 1, 1), 0);  // in 16 bits
+  EXPECT_EQ(Calendar::PackDate(1979, 12, 31), 0xFFFF - 512 + 11 * 32 + 30 + 1);
+  // Any arguments at all: the key is cut to 16 bits, nothing overflows.
+  (void)Calendar::PackDate(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                           std::numeric_limits<int>::min());
+  EXPECT_EQ(TwoDigitYear(1997), 97);
+  EXPECT_EQ(TwoDigitYear(2000), 0);
+  EXPECT_EQ(TwoDigitYear(2105), 105);
 
   clock.Set({2000, 2, 29, 0, 0, 0, 9});
   EXPECT_EQ(calendar.WeekdayName(), "Invalid");
