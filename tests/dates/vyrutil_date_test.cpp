@@ -42,10 +42,11 @@ TEST(VyrutilDateTest, EveryTextOfTodayWithItsName) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.errors, "");
   const std::tm& t = before;
-  const std::string expected = "TodayText " + Formatted("%y/%m/%d", t) + "\n" +  //
-                               "TodayDigits " + Formatted("%y%m%d", t) + "\n" +  //
-                               "TimeText " + Formatted("%H:%M", t) + "\n" +      //
-                               "Timestamp " + Formatted("%d %b %y %H:%M:", t);   //
+  const std::string expected = "TodayText " + Formatted("%y/%m/%d", t) + "\n" +     //
+                               "TodayDigits " + Formatted("%y%m%d", t) + "\n" +     //
+                               "FileDateText " + Formatted("%y/%m/%d", t) + "\n" +  //
+                               "TimeText " + Formatted("%H:%M", t) + "\n" +         //
+                               "Timestamp " + Formatted("%d %b %y %H:%M:", t);      //
   ASSERT_GE(run.output.size(), expected.size());
   EXPECT_EQ(run.output.substr(0, expected.size()), expected);
 
@@ -53,16 +54,17 @@ TEST(VyrutilDateTest, EveryTextOfTodayWithItsName) {
   std::vector<std::string> names;
   for (std::string line; std::getline(lines, line);)
     names.push_back(line.substr(0, line.find(' ')));
-  EXPECT_EQ(names, (std::vector<std::string>{"TodayText", "TodayDigits", "TimeText", "Timestamp",
-                                             "ShortDateText", "MonthName", "WeekdayName",
-                                             "DayOfYear", "CurrentYear", "CurrentMonth",
-                                             "CurrentDay", "Today", "PackDate"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"TodayText", "TodayDigits", "FileDateText", "TimeText",
+                                             "Timestamp", "ShortDateText", "NormaliseDateText",
+                                             "MonthName", "WeekdayName", "DayOfYear", "CurrentYear",
+                                             "CurrentMonth", "CurrentDay", "Today", "PackDate"}));
   const auto line = [&](const std::string& name) {
     const std::size_t at = run.output.find("\n" + name + " ");
     return run.output.substr(at + name.size() + 2,
                              run.output.find('\n', at + 1) - at - name.size() - 2);
   };
   EXPECT_EQ(line("ShortDateText"), Formatted("%d %b %y", t));
+  EXPECT_EQ(line("NormaliseDateText"), Formatted("%m/%d/%y", t));
   EXPECT_EQ(line("MonthName"), Formatted("%B", t));
   EXPECT_EQ(line("WeekdayName"), Formatted("%A", t));
   EXPECT_EQ(line("DayOfYear"), std::to_string(t.tm_yday + 1));

@@ -1,11 +1,14 @@
 // vyrutil: the commands over the dates library.
 
+#include <cstdint>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "commands.hpp"
 #include "dates/calendar.hpp"
+#include "platform/date_time.hpp"
+#include "platform/system.hpp"
 
 namespace vyr::vyrutil {
 namespace {
@@ -16,19 +19,22 @@ struct DateArguments {
 };
 
 // Every date text of the Calendar for today, one per line after the name
-// of its operation.
+// of its operation. The texts made from a date are given today's: its
+// packed file date, and the short date text to be normalised.
 int RunDate(const DateArguments& args) {
   dates::Calendar calendar;
   calendar.separator = args.separator[0];
   const int year = calendar.CurrentYear();
-  const int yy = (year - 1900) > 99 ? year - 2000 : year - 1900;
+  const std::string shortDate = dates::Calendar::ShortDateText(
+      calendar.CurrentDay(), calendar.CurrentMonth(), dates::TwoDigitYear(year));
+  const std::uint16_t fileDate = platform::PackDateTime(platform::Now()).date;
   std::cout << "TodayText " << calendar.TodayText(args.order) << "\n"
             << "TodayDigits " << calendar.TodayDigits(args.order) << "\n"
+            << "FileDateText " << calendar.FileDateText(args.order, fileDate) << "\n"
             << "TimeText " << calendar.TimeText() << "\n"
             << "Timestamp " << calendar.Timestamp() << "\n"
-            << "ShortDateText "
-            << dates::Calendar::ShortDateText(calendar.CurrentDay(), calendar.CurrentMonth(), yy)
-            << "\n"
+            << "ShortDateText " << shortDate << "\n"
+            << "NormaliseDateText " << calendar.NormaliseDateText(shortDate) << "\n"
             << "MonthName " << calendar.MonthName() << "\n"
             << "WeekdayName " << calendar.WeekdayName() << "\n"
             << "DayOfYear " << calendar.DayOfYear() << "\n"
