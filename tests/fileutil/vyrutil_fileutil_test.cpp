@@ -151,6 +151,7 @@ TEST_F(VyrutilFileutilTest, ArchiveLinesAndJson) {
   const testing::ChildResult json =
       Vyrutil({"archive", "--json", "SECURED.RAR", "GONE.ARJ", At("demo.zip")});
   EXPECT_EQ(json.exitCode, 1);
+  EXPECT_EQ(json.errors, "vyrutil: cannot open 'GONE.ARJ': No such file or directory\n");
   const nlohmann::json parsed = nlohmann::json::parse(json.output);
   const nlohmann::json expected = nlohmann::json::parse(R"([
     {"path": "SECURED.RAR", "type": 9, "secured": true, "multiVolume": true,

@@ -32,6 +32,14 @@ void CannotOpen(const std::string& path, const platform::Error& error) {
   std::cerr << "vyrutil: cannot open '" << path << "': " << error.text << "\n";
 }
 
+// A regular file opened for reading, or the message why it cannot be.
+platform::Result<platform::File> OpenForReading(const std::string& path) {
+  platform::Result<platform::File> file =
+      platform::File::Open(path, "rb", {.share = platform::Share::DenyNone, .regularOnly = true});
+  if (!file) CannotOpen(path, file.error());
+  return file;
+}
+
 // --- crc -------------------------------------------------------------------
 
 struct CrcArguments {
@@ -58,12 +66,8 @@ const std::map<std::string, std::uint32_t (*)(std::string_view)>& TextCrcs() {
 
 int RunCrc(const CrcArguments& args) {
   if (!args.file.empty()) {
-    platform::Result<platform::File> file = platform::File::Open(
-        args.file, "rb", {.share = platform::Share::DenyNone, .regularOnly = true});
-    if (!file) {
-      CannotOpen(args.file, file.error());
-      return 1;
-    }
+    platform::Result<platform::File> file = OpenForReading(args.file);
+    if (!file) return 1;
     std::cout << Hex(Toolbox::RawCrcOfStream(&*file, args.offset), 8) << "\n";
     return 0;
   }
@@ -120,6 +124,8 @@ int RunArchive(const ArchiveArguments& args) {
     const bool selfExtracting = Toolbox::IsSelfExtracting(path);
     if (!opened) exitCode = 1;
     if (args.json) {
+      // The array has no room for the reason; it goes with the messages.
+      if (!opened) CannotOpen(path, probe.error());
       results.push_back({{"path", path},
                          {"type", static_cast<int>(type)},
                          {"secured", secured},
@@ -212,12 +218,8 @@ struct StampArguments {
 int RunStamp(const StampArguments& args) {
   std::uint32_t packed = 0;
   if (!args.file.empty()) {
-    const platform::Result<platform::File> file = platform::File::Open(
-        args.file, "rb", {.share = platform::Share::DenyNone, .regularOnly = true});
-    if (!file) {
-      CannotOpen(args.file, file.error());
-      return 1;
-    }
+    const platform::Result<platform::File> file = OpenForReading(args.file);
+    if (!file) return 1;
     const platform::Result<platform::PackedDateTime> stamp = file->GetTimeStamp();
     if (!stamp) {
       std::cerr << "vyrutil: cannot read the time stamp of '" << args.file
