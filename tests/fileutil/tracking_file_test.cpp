@@ -39,6 +39,23 @@ class TrackingFileTest : public ::testing::Test {
   testing::ScratchDirectory scratch_{"vyr-tracking-"};
 };
 
+// The key is the CRC-32 of the upper-cased name: that of ABC, 0xA3830348.
+TEST_F(TrackingFileTest, FirstRecordBytesOfAKnownName) {
+  const TrackingRecord record = Toolbox::FindTracking(Directory(), "abc");
+  EXPECT_EQ(record.key.Get(), 0xA3830348u);
+  EXPECT_EQ(FileBytes(), std::string("\x48\x03\x83\xA3"
+                                     "\x01\x00\x00\x00"
+                                     "\x00\x00",
+                                     10));
+  TrackingRecord done = Toolbox::FindTracking(Directory(), "ABC");
+  done.doneFlags = kDescriptionImported | kCommentAdded;
+  Toolbox::UpdateTracking(Directory(), done);
+  EXPECT_EQ(FileBytes(), std::string("\x48\x03\x83\xA3"
+                                     "\x01\x00\x00\x00"
+                                     "\x0A\x00",
+                                     10));
+}
+
 TEST_F(TrackingFileTest, NewNamesAreAppendedWithTheirNumbers) {
   const std::uint32_t demo = Toolbox::Crc32OfName("demo");
   const TrackingRecord first = Toolbox::FindTracking(Directory(), "demo");
