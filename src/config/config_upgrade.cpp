@@ -5,6 +5,7 @@
 // configuration that still reads as its old version and can be upgraded
 // again.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,28 +13,12 @@
 
 #include "config/configuration.hpp"
 #include "config/old_layouts.hpp"
+#include "config/record_bytes.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/record_io.hpp"
 
 namespace vyr::config {
 namespace {
-
-template <typename T>
-std::span<std::uint8_t> BytesOf(T& record) {
-  return {reinterpret_cast<std::uint8_t*>(&record), sizeof(T)};
-}
-
-// True when all of the bytes came; `failed` is set by a read error (a short
-// read at the end of the file is the end of the records, not an error).
-bool ReadWhole(platform::File& file, std::span<std::uint8_t> bytes, bool& failed) {
-  const platform::Result<std::size_t> got = file.Read(bytes.data(), bytes.size());
-  if (!got) failed = true;
-  return got && *got == bytes.size();
-}
-
-bool WriteWhole(platform::File& file, std::span<const std::uint8_t> bytes) {
-  return file.Write(bytes.data(), bytes.size()).ok();
-}
 
 // One record file of version 8 and how its records become version 10 ones.
 enum class Converted { Lists, FileAreas, Bulletins, MsgAreas };
@@ -55,6 +40,15 @@ constexpr Conversion kConversions[] = {
     {Converted::MsgAreas, "MSGAREA.VYR", "MSGAREA.$$$", "MSGAREA.BAK", sizeof(MsgAreaRecordV8),
      false},
 };
+
+// A record of the current layout made from an older one: zero bytes, the
+// old record's bytes at its start.
+template <typename Record>
+std::span<std::uint8_t> StartFromOldBytes(Record& record, std::span<const std::uint8_t> old) {
+  record = Record{};
+  std::memcpy(&record, old.data(), std::min(old.size(), sizeof(Record)));
+  return BytesOf(record);
+}
 
 // The record 0 a file-area file of the current layout starts with.
 FileAreaRecord DefaultsArea() {
@@ -126,11 +120,11 @@ void Configuration::UpgradeFromVersion9() {
   }
   fileAreaRecord = DefaultsArea();
   bool failed = false;
-  bool complete = WriteWhole(*converted, BytesOf(fileAreaRecord));
-  while (complete && ReadWhole(*old, BytesOf(fileAreaRecord), failed)) {
-    complete = WriteWhole(*converted, BytesOf(fileAreaRecord));
+  WriteWhole(*converted, BytesOf(fileAreaRecord), failed);
+  while (!failed && ReadWhole(*old, BytesOf(fileAreaRecord), failed)) {
+    WriteWhole(*converted, BytesOf(fileAreaRecord), failed);
   }
-  complete = converted->Close().ok() && complete && !failed;
+  const bool complete = converted->Close().ok() && !failed;
   (void)old->Close();
   if (!complete) {
     (void)platform::DeleteFile(kTemporary);
@@ -176,52 +170,44 @@ void Configuration::UpgradeFromVersion8() {
     }
     converted.push_back(&conversion);
     const bool isArea = conversion.kind == Converted::FileAreas;
-    bool complete = true;
+    bool failed = false;
     if (isArea) {
       // The current layout keeps the template for new areas as record 0.
       fileAreaRecord = DefaultsArea();
-      complete = WriteWhole(*fresh, BytesOf(fileAreaRecord));
+      WriteWhole(*fresh, BytesOf(fileAreaRecord), failed);
     }
     std::vector<std::uint8_t> oldRecord(conversion.oldSize);
-    bool failed = false;
     auto readOld = [&] {
       return ReadWhole(*old, oldRecord, failed) &&
              (!conversion.hasSelection || ReadWhole(*old, BytesOf(areaSelection), failed));
     };
-    while (complete && readOld()) {
+    while (!failed && readOld()) {
       std::span<std::uint8_t> fresh10;
       if (conversion.kind == Converted::Lists) {
-        listRecord = ListRecord{};
-        std::memcpy(&listRecord, oldRecord.data(), oldRecord.size());
+        fresh10 = StartFromOldBytes(listRecord, oldRecord);
         listRecord.reserved1 = {};
         listRecord.entryFormat.Set(kDefaultEntryFormat);
-        fresh10 = BytesOf(listRecord);
       } else if (isArea) {
         FileAreaRecordV8 area;
         std::memcpy(&area, oldRecord.data(), sizeof(area));
-        fileAreaRecord = FileAreaRecord{};
-        std::memcpy(&fileAreaRecord, oldRecord.data(), oldRecord.size());
+        fresh10 = StartFromOldBytes(fileAreaRecord, oldRecord);
         fileAreaRecord.reserved = {};
         fileAreaRecord.downloadDirectory.Set(area.downloadDirectory.Get());
         fileAreaRecord.fileListPath.Set(area.fileListPath.Get());
-        fresh10 = BytesOf(fileAreaRecord);
       } else if (conversion.kind == Converted::Bulletins) {
-        bulletinRecord = BulletinRecord{};
-        std::memcpy(&bulletinRecord, oldRecord.data(), oldRecord.size());
-        fresh10 = BytesOf(bulletinRecord);
+        fresh10 = StartFromOldBytes(bulletinRecord, oldRecord);
       } else {
         MsgAreaRecordV8 area;
         std::memcpy(&area, oldRecord.data(), sizeof(area));
-        msgAreaRecord = MsgAreaRecord{};
-        std::memcpy(&msgAreaRecord, oldRecord.data(), oldRecord.size());
+        fresh10 = StartFromOldBytes(msgAreaRecord, oldRecord);
         msgAreaRecord.reserved = {};
         msgAreaRecord.path.Set(area.path.Get());
-        fresh10 = BytesOf(msgAreaRecord);
       }
-      complete = WriteWhole(*fresh, fresh10) &&
-                 (!conversion.hasSelection || WriteWhole(*fresh, BytesOf(areaSelection)));
+      if (WriteWhole(*fresh, fresh10, failed) && conversion.hasSelection) {
+        WriteWhole(*fresh, BytesOf(areaSelection), failed);
+      }
     }
-    complete = fresh->Close().ok() && complete && !failed;
+    const bool complete = fresh->Close().ok() && !failed;
     if (!complete) {
       giveUp(std::string("\r\n! Unable to write '") + conversion.temporary + "'\r\n");
       return;

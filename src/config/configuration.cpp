@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/config_defaults.hpp"
+#include "config/record_bytes.hpp"
 #include "console/string_tools.hpp"
 #include "platform/ascii.hpp"
 #include "platform/filesystem.hpp"
@@ -18,11 +19,6 @@
 
 namespace vyr::config {
 namespace {
-
-template <typename T>
-std::span<std::uint8_t> BytesOf(T& record) {
-  return {reinterpret_cast<std::uint8_t*>(&record), sizeof(T)};
-}
 
 // Where the new main file is written whole before the old configuration
 // files are deleted; it does not match "*.VYR".
@@ -294,55 +290,13 @@ void Configuration::ToggleArea(int area) {
 // Record files
 
 std::span<std::uint8_t> Configuration::DefinitionBytes(ConfigFile code) {
-  switch (code) {
-    case ConfigFile::ListsFile:
-      return BytesOf(listRecord);
-    case ConfigFile::DatedArchivesFile:
-      return BytesOf(datedArchiveRecord);
-    case ConfigFile::EnforceFile:
-      return BytesOf(enforceRecord);
-    case ConfigFile::LogsFile:
-      return BytesOf(logFileRecord);
-    case ConfigFile::FileAreasFile:
-      return BytesOf(fileAreaRecord);
-    case ConfigFile::BulletinsFile:
-      return BytesOf(bulletinRecord);
-    case ConfigFile::UserMessagesFile:
-      return BytesOf(userMessageRecord);
-    case ConfigFile::MsgAreasFile:
-      return BytesOf(msgAreaRecord);
-    case ConfigFile::MaintFile:
-      return BytesOf(maintRecord);
-    case ConfigFile::MainFile:
-      break;
-  }
-  return {};
+  return WithRecordType(code, std::span<std::uint8_t>{},
+                        [this](auto type) { return BytesOf(CurrentRecord(type)); });
 }
 
-bool Configuration::IsDeleted(ConfigFile code) const {
-  switch (code) {
-    case ConfigFile::ListsFile:
-      return listRecord.deleted.Get() != 0;
-    case ConfigFile::DatedArchivesFile:
-      return datedArchiveRecord.deleted.Get() != 0;
-    case ConfigFile::EnforceFile:
-      return enforceRecord.deleted.Get() != 0;
-    case ConfigFile::LogsFile:
-      return logFileRecord.deleted.Get() != 0;
-    case ConfigFile::FileAreasFile:
-      return fileAreaRecord.deleted.Get() != 0;
-    case ConfigFile::BulletinsFile:
-      return bulletinRecord.deleted.Get() != 0;
-    case ConfigFile::UserMessagesFile:
-      return userMessageRecord.deleted.Get() != 0;
-    case ConfigFile::MsgAreasFile:
-      return msgAreaRecord.deleted.Get() != 0;
-    case ConfigFile::MaintFile:
-      return maintRecord.deleted.Get() != 0;
-    case ConfigFile::MainFile:
-      break;
-  }
-  return false;
+bool Configuration::IsDeleted(ConfigFile code) {
+  return WithRecordType(code, false,
+                        [this](auto type) { return CurrentRecord(type).deleted.Get() != 0; });
 }
 
 void Configuration::ResetRecord(ConfigFile code) {
@@ -357,28 +311,6 @@ void Configuration::ResetRecord(ConfigFile code) {
     bulletinRecord.maximumEntries = 10;
   }
 }
-
-namespace {
-
-// Reads into a buffer: what arrives replaces the start of the buffer, the
-// rest keeps its bytes (a read past the end of the file). True when whole;
-// `failed` is set when the file reported an error.
-bool ReadInto(platform::File& file, std::span<std::uint8_t> buffer, bool& failed) {
-  const platform::Result<std::size_t> got = file.Read(buffer.data(), buffer.size());
-  if (!got) {
-    failed = true;
-    return false;
-  }
-  return *got == buffer.size();
-}
-
-bool WriteFrom(platform::File& file, std::span<const std::uint8_t> buffer, bool& failed) {
-  if (file.Write(buffer.data(), buffer.size())) return true;
-  failed = true;
-  return false;
-}
-
-}  // namespace
 
 bool Configuration::TransferRecord(ConfigFile code, int number, bool write) {
   const RecordFileInfo* info = FindRecordFile(code);
@@ -399,11 +331,11 @@ bool Configuration::TransferRecord(ConfigFile code, int number, bool write) {
   }
   const std::span<std::uint8_t> definition = DefinitionBytes(code);
   if (write) {
-    if (WriteFrom(file, definition, failed) && info->hasSelection) {
-      WriteFrom(file, BytesOf(areaSelection), failed);
+    if (WriteWhole(file, definition, failed) && info->hasSelection) {
+      WriteWhole(file, BytesOf(areaSelection), failed);
     }
-  } else if (ReadInto(file, definition, failed) && info->hasSelection) {
-    ReadInto(file, BytesOf(areaSelection), failed);
+  } else if (ReadWhole(file, definition, failed) && info->hasSelection) {
+    ReadWhole(file, BytesOf(areaSelection), failed);
   }
   // A short read at the end of the file is not an error.
   return !failed;
@@ -425,8 +357,8 @@ bool Configuration::AppendRecord(ConfigFile code, bool keep) {
   platform::File& file = *streams_[index];
   bool& failed = streamFailed_[index];
   if (!file.Seek(0, platform::SeekFrom::End)) failed = true;
-  if (!failed && WriteFrom(file, DefinitionBytes(code), failed) && info->hasSelection) {
-    WriteFrom(file, BytesOf(areaSelection), failed);
+  if (!failed && WriteWhole(file, DefinitionBytes(code), failed) && info->hasSelection) {
+    WriteWhole(file, BytesOf(areaSelection), failed);
   }
   ++recordCount[index - 1];
   return !failed;
@@ -468,13 +400,13 @@ void Configuration::PackRecordFiles(bool skipSave) {
     const std::span<std::uint8_t> definition = DefinitionBytes(info.code);
     bool failed = false;
     auto readNext = [&] {
-      return ReadInto(*source, definition, failed) &&
-             (!info.hasSelection || ReadInto(*source, BytesOf(areaSelection), failed));
+      return ReadWhole(*source, definition, failed) &&
+             (!info.hasSelection || ReadWhole(*source, BytesOf(areaSelection), failed));
     };
     while (!failed && readNext()) {
       if (IsDeleted(info.code)) continue;
-      if (WriteFrom(*packed, definition, failed) && info.hasSelection) {
-        WriteFrom(*packed, BytesOf(areaSelection), failed);
+      if (WriteWhole(*packed, definition, failed) && info.hasSelection) {
+        WriteWhole(*packed, BytesOf(areaSelection), failed);
       }
     }
     const platform::Result<void> closed = packed->Close();

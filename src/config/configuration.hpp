@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "config/config_record.hpp"
 #include "config/record_layouts.hpp"
@@ -127,7 +128,21 @@ class Configuration {
   // current), or empty when "VYR" is not set.
   std::string EnterConfigDirectory(bool upperCase);
   std::span<std::uint8_t> DefinitionBytes(ConfigFile code);
-  bool IsDeleted(ConfigFile code) const;
+  bool IsDeleted(ConfigFile code);
+  // The current-record buffer of a record type.
+  ListRecord& CurrentRecord(std::type_identity<ListRecord>) { return listRecord; }
+  DatedArchiveRecord& CurrentRecord(std::type_identity<DatedArchiveRecord>) {
+    return datedArchiveRecord;
+  }
+  EnforceRecord& CurrentRecord(std::type_identity<EnforceRecord>) { return enforceRecord; }
+  LogFileRecord& CurrentRecord(std::type_identity<LogFileRecord>) { return logFileRecord; }
+  FileAreaRecord& CurrentRecord(std::type_identity<FileAreaRecord>) { return fileAreaRecord; }
+  BulletinRecord& CurrentRecord(std::type_identity<BulletinRecord>) { return bulletinRecord; }
+  UserMessageRecord& CurrentRecord(std::type_identity<UserMessageRecord>) {
+    return userMessageRecord;
+  }
+  MsgAreaRecord& CurrentRecord(std::type_identity<MsgAreaRecord>) { return msgAreaRecord; }
+  MaintRecord& CurrentRecord(std::type_identity<MaintRecord>) { return maintRecord; }
   void ResetRecord(ConfigFile code);
   void SetBbsName();
   bool TransferRecord(ConfigFile code, int number, bool write);

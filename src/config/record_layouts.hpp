@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "config/config_record.hpp"
 
@@ -515,6 +516,36 @@ constexpr const RecordFileInfo* FindRecordFile(ConfigFile code) {
     if (info.code == code) return &info;
   }
   return nullptr;
+}
+
+// Calls `use` with std::type_identity<Record> for the record type of a
+// record file's code and returns what it returns; `otherwise` for a code
+// that names no record file (MainFile among them).
+template <typename Result, typename Use>
+constexpr Result WithRecordType(ConfigFile code, Result otherwise, Use&& use) {
+  switch (code) {
+    case ConfigFile::ListsFile:
+      return use(std::type_identity<ListRecord>{});
+    case ConfigFile::DatedArchivesFile:
+      return use(std::type_identity<DatedArchiveRecord>{});
+    case ConfigFile::EnforceFile:
+      return use(std::type_identity<EnforceRecord>{});
+    case ConfigFile::LogsFile:
+      return use(std::type_identity<LogFileRecord>{});
+    case ConfigFile::FileAreasFile:
+      return use(std::type_identity<FileAreaRecord>{});
+    case ConfigFile::BulletinsFile:
+      return use(std::type_identity<BulletinRecord>{});
+    case ConfigFile::UserMessagesFile:
+      return use(std::type_identity<UserMessageRecord>{});
+    case ConfigFile::MsgAreasFile:
+      return use(std::type_identity<MsgAreaRecord>{});
+    case ConfigFile::MaintFile:
+      return use(std::type_identity<MaintRecord>{});
+    case ConfigFile::MainFile:
+      break;
+  }
+  return otherwise;
 }
 
 // The stream slot of a code: 0 the main file, 1..9 the record files in

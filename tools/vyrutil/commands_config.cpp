@@ -627,36 +627,9 @@ int RunShow(const std::string& section, bool json) {
         {"maint", ConfigFile::MaintFile}};
     const config::RecordFileInfo& info = *config::FindRecordFile(codes.at(section));
     const std::string path = Configuration::ConfigDirectory() + std::string(info.fileName);
-    std::optional<Json> records;
-    switch (info.code) {
-      case ConfigFile::ListsFile:
-        records = ReadRecords<config::ListRecord>(path, info);
-        break;
-      case ConfigFile::DatedArchivesFile:
-        records = ReadRecords<config::DatedArchiveRecord>(path, info);
-        break;
-      case ConfigFile::EnforceFile:
-        records = ReadRecords<config::EnforceRecord>(path, info);
-        break;
-      case ConfigFile::LogsFile:
-        records = ReadRecords<config::LogFileRecord>(path, info);
-        break;
-      case ConfigFile::FileAreasFile:
-        records = ReadRecords<config::FileAreaRecord>(path, info);
-        break;
-      case ConfigFile::BulletinsFile:
-        records = ReadRecords<config::BulletinRecord>(path, info);
-        break;
-      case ConfigFile::UserMessagesFile:
-        records = ReadRecords<config::UserMessageRecord>(path, info);
-        break;
-      case ConfigFile::MsgAreasFile:
-        records = ReadRecords<config::MsgAreaRecord>(path, info);
-        break;
-      default:
-        records = ReadRecords<config::MaintRecord>(path, info);
-        break;
-    }
+    const std::optional<Json> records = config::WithRecordType(
+        info.code, std::optional<Json>{},
+        [&](auto type) { return ReadRecords<typename decltype(type)::type>(path, info); });
     if (!records) {
       std::cerr << "vyrutil: cannot read '" << HostName(path) << "'\n";
       return 1;

@@ -1,0 +1,39 @@
+#pragma once
+// The configuration's own record transfers: a record's bytes, and whole
+// reads and writes that keep a file's error indicator as the record
+// operations answer with it. Used inside the configuration store only.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/file.hpp"
+
+namespace vyr::config {
+
+// The bytes of a record of the layouts (packed structs of byte fields).
+template <typename T>
+std::span<std::uint8_t> BytesOf(T& record) {
+  return {reinterpret_cast<std::uint8_t*>(&record), sizeof(T)};
+}
+
+// Reads into a buffer: what arrives replaces the start of the buffer, the
+// rest keeps its bytes (a read past the end of the file). True when whole;
+// `failed` is set when the file reported an error (a short read at the end
+// of the file is not one).
+inline bool ReadWhole(platform::File& file, std::span<std::uint8_t> buffer, bool& failed) {
+  const platform::Result<std::size_t> got = file.Read(buffer.data(), buffer.size());
+  if (!got) {
+    failed = true;
+    return false;
+  }
+  return *got == buffer.size();
+}
+
+// True when written; `failed` is set otherwise.
+inline bool WriteWhole(platform::File& file, std::span<const std::uint8_t> buffer, bool& failed) {
+  if (file.Write(buffer.data(), buffer.size())) return true;
+  failed = true;
+  return false;
+}
+
+}  // namespace vyr::config
