@@ -13,22 +13,11 @@ namespace vyr::editor {
 namespace {
 
 using testing::Attributes;
-using testing::Ext;
 using testing::FrameView;
+using testing::NumberedList;
 using testing::Picture;
 using testing::Screen;
-namespace scan = testing::scan;
-
-// Areas 1..count named "Area n"; the numbers in unused are unused (no name).
-ListHead Areas(ListBox& box, int count, std::vector<int> unused = {}) {
-  ListHead head = box.ClearList();
-  for (int n = 1; n <= count; ++n) {
-    const bool isUnused = std::find(unused.begin(), unused.end(), n) != unused.end();
-    box.AddItem(ListItem(isUnused ? "" : "Area " + std::to_string(n), static_cast<std::int16_t>(n)),
-                head);
-  }
-  return head;
-}
+using testing::Times;
 
 std::vector<int> SelectedAreas(const config::Configuration& configuration) {
   std::vector<int> on;
@@ -131,11 +120,11 @@ const char* const kMarksBackground = R"(
 TEST(AreaSelectionTest, MarksOfTheSelectedAreas) {
   AreaScreen s;
   AreasBox box(s.kit, s.configuration);
-  ListHead head = Areas(box, 8, {6});
+  ListHead head = NumberedList(box, 8, {6});
   s.configuration.ToggleArea(2);
   s.configuration.ToggleArea(4);
   s.configuration.ToggleArea(6);
-  s.Keys({Ext(scan::kDown), 13, 27});
+  s.Keys("{Down}{Enter}{Esc}");
   EXPECT_EQ(box.Run(head.get(), "File areas", 50), -1);
   ASSERT_EQ(s.backend.frames.size(), 3u);
   FrameView first(s.backend.frames[0]);
@@ -151,9 +140,8 @@ TEST(AreaSelectionTest, MarksOfTheSelectedAreas) {
 TEST(AreaSelectionTest, EnterTwiceLeavesTheAreaAsItWas) {
   AreaScreen s;
   AreasBox box(s.kit, s.configuration);
-  ListHead head = Areas(box, 20);
-  for (int i = 1; i < 12; ++i) s.Keys({Ext(scan::kDown)});
-  s.Keys({13, ' ', 27});
+  ListHead head = NumberedList(box, 20);
+  s.Keys(Times(11, "{Down}") + "{Enter} {Esc}");
   EXPECT_EQ(box.Run(head.get(), "File areas", 50), -1);
   ASSERT_EQ(s.backend.frames.size(), 14u);
   EXPECT_EQ(FrameView(s.backend.frames[12]).console.CellAt(18, 18).character, 0xFE);
@@ -163,37 +151,29 @@ TEST(AreaSelectionTest, EnterTwiceLeavesTheAreaAsItWas) {
 
 // F4 and F5 ask for the start and the end area in two plain lists.
 TEST(AreaSelectionTest, RangesOnAndOff) {
-  const int down = Ext(scan::kDown);
-  const auto keysTo = [down](int area) {
-    std::vector<int> keys(static_cast<std::size_t>(area - 1), down);
-    keys.push_back(13);
-    return keys;
-  };
+  const auto keysTo = [](int area) { return Times(area - 1, "{Down}") + "{Enter}"; };
   struct Case {
     const char* what;
     std::vector<int> before;
-    std::uint8_t functionKey;
-    std::vector<int> start;  // keys in the start list
-    std::vector<int> end;    // keys in the end list
+    std::string functionKey;
+    std::string start;  // keys in the start list
+    std::string end;    // keys in the end list
     std::vector<int> after;
   };
   const Case cases[] = {
-      {"on 5..9", {2}, scan::kF4, keysTo(5), keysTo(9), {2, 5, 6, 7, 8, 9}},
-      {"on 9..5", {2}, scan::kF4, keysTo(9), keysTo(5), {2}},
-      {"escape in the start list", {}, scan::kF4, {27}, keysTo(9), {}},
-      {"escape in the end list", {}, scan::kF4, keysTo(5), {27}, {}},
-      {"off 3..6 over areas partly off", {1, 4, 6, 7}, scan::kF5, keysTo(3), keysTo(6), {1, 7}},
+      {"on 5..9", {2}, "{F4}", keysTo(5), keysTo(9), {2, 5, 6, 7, 8, 9}},
+      {"on 9..5", {2}, "{F4}", keysTo(9), keysTo(5), {2}},
+      {"escape in the start list", {}, "{F4}", "{Esc}", keysTo(9), {}},
+      {"escape in the end list", {}, "{F4}", keysTo(5), "{Esc}", {}},
+      {"off 3..6 over areas partly off", {1, 4, 6, 7}, "{F5}", keysTo(3), keysTo(6), {1, 7}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AreaScreen s;
     AreasBox box(s.kit, s.configuration);
-    ListHead head = Areas(box, 10);
+    ListHead head = NumberedList(box, 10);
     for (int area : c.before) s.configuration.ToggleArea(area);
-    s.Keys({Ext(c.functionKey)});
-    for (int key : c.start) s.Keys({key});
-    for (int key : c.end) s.Keys({key});
-    s.Keys({27});
+    s.Keys(c.functionKey + c.start + c.end + "{Esc}");
     box.Run(head.get(), "File areas", 50);
     EXPECT_EQ(SelectedAreas(s.configuration), c.after);
     EXPECT_EQ(s.backend.PendingKeys(), 0u);
@@ -203,9 +183,9 @@ TEST(AreaSelectionTest, RangesOnAndOff) {
 TEST(AreaSelectionTest, TheRangeListsShowNoMarks) {
   AreaScreen s;
   AreasBox box(s.kit, s.configuration);
-  ListHead head = Areas(box, 5);
+  ListHead head = NumberedList(box, 5);
   s.configuration.ToggleArea(1);
-  s.Keys({Ext(scan::kF4), 27, 27, 27});
+  s.Keys("{F4}{Esc}{Esc}{Esc}");
   box.Run(head.get(), "File areas", 50);
   ASSERT_EQ(s.backend.frames.size(), 4u);
   FrameView outer(s.backend.frames[0]);
@@ -239,7 +219,7 @@ TEST(AreaSelectionTest, AskAreaNumber) {
     Screen s;
     vyr::testing::FillPattern(s.console);
     const std::string before = console::DumpText(s.console);
-    vyr::testing::PushScript(s.backend, c.keys);
+    s.Keys(c.keys);
     EXPECT_EQ(AskAreaNumber(s.kit, c.kind, c.editMode), c.value) << c.keys;
     EXPECT_EQ(console::DumpText(s.console), before) << "the screen comes back";
     FrameView asked(s.backend.frames[0]);

@@ -13,11 +13,10 @@ namespace vyr::editor {
 namespace {
 
 using testing::Attributes;
-using testing::Ext;
 using testing::FrameView;
 using testing::Picture;
 using testing::Screen;
-namespace scan = testing::scan;
+using testing::Times;
 
 std::vector<std::string> Split(const std::string& text) {
   std::vector<std::string> items;
@@ -298,6 +297,35 @@ std::vector<PickerCase> Pickers() {
                    "Turn option On or Off"});
   return cases;
 }
+
+// The security levels and the privileges share their names and their box.
+const char* const kSecurityNamesBox = R"(
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789╔════════════════════╗23456789012345678901234567890
+12345678901234567890123456789║ Twit               ║23456789012345678901234567890
+12345678901234567890123456789║ Disgrace           ║23456789012345678901234567890
+12345678901234567890123456789║ Limited            ║23456789012345678901234567890
+12345678901234567890123456789║ Normal             ║23456789012345678901234567890
+12345678901234567890123456789║ Worthy             ║23456789012345678901234567890
+12345678901234567890123456789║ Priviledged        ║23456789012345678901234567890
+12345678901234567890123456789║ Favored            ║23456789012345678901234567890
+12345678901234567890123456789║ Extra              ║23456789012345678901234567890
+12345678901234567890123456789║ Clerk              ║23456789012345678901234567890
+12345678901234567890123456789║ Assistant Sysop    ║23456789012345678901234567890
+12345678901234567890123456789║ Sysop              ║23456789012345678901234567890
+12345678901234567890123456789║ Hidden             ║23456789012345678901234567890
+12345678901234567890123456789╚════════════════════╝23456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+12345678901234567890123456789012345678901234567890123456789012345678901234567890
+)";
 
 // Each picker's box in its first state over the column pattern, its
 // status message on row 25 where it has one.
@@ -734,60 +762,8 @@ const std::map<std::string, const char*> kFirstStates = {
 12345678901234567890123456789012345678901234567890123456789012345678901234567890
 12345678901234567890123456789012345678901234567890123456789012345678901234567890
 )"},
-    {"PickSecurityLevel", R"(
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789╔════════════════════╗23456789012345678901234567890
-12345678901234567890123456789║ Twit               ║23456789012345678901234567890
-12345678901234567890123456789║ Disgrace           ║23456789012345678901234567890
-12345678901234567890123456789║ Limited            ║23456789012345678901234567890
-12345678901234567890123456789║ Normal             ║23456789012345678901234567890
-12345678901234567890123456789║ Worthy             ║23456789012345678901234567890
-12345678901234567890123456789║ Priviledged        ║23456789012345678901234567890
-12345678901234567890123456789║ Favored            ║23456789012345678901234567890
-12345678901234567890123456789║ Extra              ║23456789012345678901234567890
-12345678901234567890123456789║ Clerk              ║23456789012345678901234567890
-12345678901234567890123456789║ Assistant Sysop    ║23456789012345678901234567890
-12345678901234567890123456789║ Sysop              ║23456789012345678901234567890
-12345678901234567890123456789║ Hidden             ║23456789012345678901234567890
-12345678901234567890123456789╚════════════════════╝23456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-)"},
-    {"PickPrivilege", R"(
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789╔════════════════════╗23456789012345678901234567890
-12345678901234567890123456789║ Twit               ║23456789012345678901234567890
-12345678901234567890123456789║ Disgrace           ║23456789012345678901234567890
-12345678901234567890123456789║ Limited            ║23456789012345678901234567890
-12345678901234567890123456789║ Normal             ║23456789012345678901234567890
-12345678901234567890123456789║ Worthy             ║23456789012345678901234567890
-12345678901234567890123456789║ Priviledged        ║23456789012345678901234567890
-12345678901234567890123456789║ Favored            ║23456789012345678901234567890
-12345678901234567890123456789║ Extra              ║23456789012345678901234567890
-12345678901234567890123456789║ Clerk              ║23456789012345678901234567890
-12345678901234567890123456789║ Assistant Sysop    ║23456789012345678901234567890
-12345678901234567890123456789║ Sysop              ║23456789012345678901234567890
-12345678901234567890123456789║ Hidden             ║23456789012345678901234567890
-12345678901234567890123456789╚════════════════════╝23456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-12345678901234567890123456789012345678901234567890123456789012345678901234567890
-)"},
+    {"PickSecurityLevel", kSecurityNamesBox},
+    {"PickPrivilege", kSecurityNamesBox},
     {"PickEnforceType", R"(
 12345678901234567890123456789012345678901234567890123456789012345678901234567890
 12345678901234567890123456789012345678901234567890123456789012345678901234567890
@@ -944,7 +920,7 @@ TEST(ChoicePickersTest, EveryBoxInItsFirstState) {
     vyr::testing::FillPattern(s.console);
     s.kit.SetHelpScreen(200);
     const std::string before = console::DumpText(s.console);
-    s.Keys({27});
+    s.Keys("{Esc}");
     std::int16_t field = 1234;
     picker.pick(s.kit, field);
     EXPECT_EQ(field, 1234) << "Escape stores nothing";
@@ -998,8 +974,7 @@ TEST(ChoicePickersTest, EnterStoresTheCodeOfEachPosition) {
     SCOPED_TRACE(picker.name);
     for (int position = 1; position <= picker.lines; ++position) {
       Screen s;
-      for (int down = 1; down < position; ++down) s.Keys({Ext(scan::kDown)});
-      s.Keys({13});
+      s.Keys(Times(position - 1, "{Down}") + "{Enter}");
       std::int16_t field = 1234;
       picker.pick(s.kit, field);
       EXPECT_EQ(field, picker.codes[static_cast<std::size_t>(position - 1)])
@@ -1007,34 +982,35 @@ TEST(ChoicePickersTest, EnterStoresTheCodeOfEachPosition) {
     }
     // Up on the first choice is the last one.
     Screen s;
-    s.Keys({Ext(scan::kUp), 13});
+    s.Keys("{Up}{Enter}");
     std::int16_t field = 1234;
     picker.pick(s.kit, field);
     EXPECT_EQ(field, picker.codes.back());
   }
 }
 
+// Right from the last row of the first column lands on the blank cell that
+// completes the second: in the log formats (21 choices, rows of 11) Enter
+// there stores 0; in the bulletins (19 choices, rows of 10) it stores
+// nothing and closes the picker.
 TEST(ChoicePickersTest, BlankCellsThatCompleteAColumn) {
-  {
-    // Log formats: 21 choices in two columns of 11; Right from 11 is the
-    // blank 22nd cell, which stores 0.
+  struct Case {
+    const char* name;
+    std::function<void(console::ScreenKit&, std::int16_t&)> pick;
+    int rows;
+    std::int16_t before, after;
+  };
+  const Case cases[] = {
+      {"PickLogType", PickLogType, 11, 5, 0},
+      {"PickBulletinType", IntoKind<config::BulletinRecord>(PickBulletinType), 10, 71, 71},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Screen s;
-    for (int i = 1; i < 11; ++i) s.Keys({Ext(scan::kDown)});
-    s.Keys({Ext(scan::kRight), 13});
-    std::int16_t field = 5;
-    PickLogType(s.kit, field);
-    EXPECT_EQ(field, 0);
-  }
-  {
-    // Bulletins: Right from position 10 lands on the blank 20th cell;
-    // Enter there stores nothing and closes the picker.
-    Screen s;
-    for (int i = 1; i < 10; ++i) s.Keys({Ext(scan::kDown)});
-    s.Keys({Ext(scan::kRight), 13});
-    config::BulletinRecord record{};
-    record.kind = 71;
-    PickBulletinType(s.kit, record);
-    EXPECT_EQ(record.kind.Get(), 71);
+    s.Keys(Times(c.rows - 1, "{Down}") + "{Right}{Enter}");
+    std::int16_t field = c.before;
+    c.pick(s.kit, field);
+    EXPECT_EQ(field, c.after);
     EXPECT_EQ(s.backend.PendingKeys(), 0u);
   }
 }
@@ -1045,26 +1021,23 @@ TEST(ChoicePickersTest, BlankCellsThatCompleteAColumn) {
 TEST(ChoicePickersTest, ColumnMovesWrapBetweenTheColumns) {
   struct Case {
     bool wide;
-    std::vector<int> keys;
+    std::string keys;
     int code;
   };
-  const int down = Ext(scan::kDown);
-  const int right = Ext(scan::kRight);
-  const int left = Ext(scan::kLeft);
   const Case cases[] = {
-      {true, {down, down, down, down, down, down, down, right, 13}, 15},
-      {true, {down, down, down, down, down, down, down, right, right, 13}, 7},
-      {true, {left, 13}, 8},
-      {true, {right, 13}, 8},
-      {true, {Ext(scan::kUp), left, 13}, 7},
-      {false, {down, left, right, right, 13}, 1},
+      {true, Times(7, "{Down}") + "{Right}{Enter}", 15},
+      {true, Times(7, "{Down}") + "{Right}{Right}{Enter}", 7},
+      {true, "{Left}{Enter}", 8},
+      {true, "{Right}{Enter}", 8},
+      {true, "{Up}{Left}{Enter}", 7},
+      {false, "{Down}{Left}{Right}{Right}{Enter}", 1},
   };
   for (const Case& c : cases) {
     Screen s;
-    for (int key : c.keys) s.Keys({key});
+    s.Keys(c.keys);
     std::int16_t field = -5;
     PickColour(s.kit, field, c.wide);
-    EXPECT_EQ(field, c.code);
+    EXPECT_EQ(field, c.code) << c.keys;
   }
 }
 
@@ -1073,7 +1046,7 @@ TEST(ChoicePickersTest, ColumnMovesWrapBetweenTheColumns) {
 TEST(ChoicePickersTest, HelpKeyAndPickFromList) {
   {
     Screen s;
-    s.Keys({Ext(scan::kDown), Ext(scan::kF1), Ext(scan::kDown), 13});
+    s.Keys("{Down}{F1}{Down}{Enter}");
     std::int16_t field = 0;
     PickWeekday(s.kit, field);
     EXPECT_EQ(field, 2);
@@ -1082,40 +1055,39 @@ TEST(ChoicePickersTest, HelpKeyAndPickFromList) {
     EXPECT_EQ(redrawn.console.CellAt(47, 10).attribute, 0x71) << "still on Monday";
   }
   struct Case {
-    std::vector<int> keys;
+    std::string keys;
     int result;
   };
-  const int down = Ext(scan::kDown);
   const Case cases[] = {
-      {{down, down, 13}, 3},
-      {{down, down, 27}, 1},
-      {{down, Ext(scan::kF1), down, 27}, 2},
-      {{Ext(scan::kUp), 13}, 4},
+      {"{Down}{Down}{Enter}", 3},
+      {"{Down}{Down}{Esc}", 1},
+      {"{Down}{F1}{Down}{Esc}", 2},
+      {"{Up}{Enter}", 4},
   };
   for (const Case& c : cases) {
     Screen s;
-    for (int key : c.keys) s.Keys({key});
+    s.Keys(c.keys);
     std::int32_t result = -7;
     PickFromList(s.kit, result, "First;Second;Third;Fourth;", 4);
-    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(result, c.result) << c.keys;
   }
 }
 
 TEST(ChoicePickersTest, PickOnOff) {
   struct Case {
-    std::vector<int> keys;
+    std::string keys;
     int value;
   };
   const Case cases[] = {
-      {{13}, 1},
-      {{Ext(scan::kDown), 13}, 0},
-      {{Ext(scan::kUp), 13}, 0},
-      {{27}, kPickOnOffNone},
+      {"{Enter}", 1},
+      {"{Down}{Enter}", 0},
+      {"{Up}{Enter}", 0},
+      {"{Esc}", kPickOnOffNone},
   };
   for (const Case& c : cases) {
     Screen s;
-    for (int key : c.keys) s.Keys({key});
-    EXPECT_EQ(PickOnOff(s.kit), c.value);
+    s.Keys(c.keys);
+    EXPECT_EQ(PickOnOff(s.kit), c.value) << c.keys;
   }
 }
 
@@ -1288,30 +1260,38 @@ const char* const kBulletinBackground = R"(
 00000000000000000000000000000000000000000000000000000000000000000000000000000000
 )";
 
-TEST(ChoicePickersTest, SixteenColoursAfterAColumnMove) {
-  Screen s;
-  vyr::testing::FillPattern(s.console);
-  s.Keys({Ext(scan::kDown), Ext(scan::kRight), 27});
-  std::int16_t field = 0;
-  PickColour(s.kit, field, true);
-  ASSERT_EQ(s.backend.frames.size(), 3u);
-  FrameView moved(s.backend.frames[2]);
-  EXPECT_EQ(console::DumpText(moved.console), Picture(kWideText));
-  EXPECT_EQ(console::DumpForeground(moved.console), Attributes(kWideForeground));
-  EXPECT_EQ(console::DumpBackground(moved.console), Attributes(kWideBackground));
-}
-
-TEST(ChoicePickersTest, BulletinBoxAfterAColumnMove) {
-  Screen s;
-  vyr::testing::FillPattern(s.console);
-  s.Keys({Ext(scan::kLeft), 27});
-  config::BulletinRecord record{};
-  PickBulletinType(s.kit, record);
-  ASSERT_EQ(s.backend.frames.size(), 2u);
-  FrameView moved(s.backend.frames[1]);
-  EXPECT_EQ(console::DumpText(moved.console), Picture(kBulletinText));
-  EXPECT_EQ(console::DumpForeground(moved.console), Attributes(kBulletinForeground));
-  EXPECT_EQ(console::DumpBackground(moved.console), Attributes(kBulletinBackground));
+// The two-column boxes after a column move, the whole screen as shown
+// before the closing Escape.
+TEST(ChoicePickersTest, TwoColumnBoxesAfterAColumnMove) {
+  struct Case {
+    const char* name;
+    std::function<void(console::ScreenKit&, std::int16_t&)> pick;
+    std::string keys;
+    std::size_t frames;  // shown: the first state and one after each key
+    const char* text;
+    const char* foreground;
+    const char* background;
+  };
+  const Case cases[] = {
+      {"sixteen colours, Down and Right",
+       [](console::ScreenKit& kit, std::int16_t& field) { PickColour(kit, field, true); },
+       "{Down}{Right}", 3, kWideText, kWideForeground, kWideBackground},
+      {"bulletins, Left", IntoKind<config::BulletinRecord>(PickBulletinType), "{Left}", 2,
+       kBulletinText, kBulletinForeground, kBulletinBackground},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen s;
+    vyr::testing::FillPattern(s.console);
+    s.Keys(c.keys + "{Esc}");
+    std::int16_t field = 0;
+    c.pick(s.kit, field);
+    ASSERT_EQ(s.backend.frames.size(), c.frames);
+    FrameView moved(s.backend.frames.back());
+    EXPECT_EQ(console::DumpText(moved.console), Picture(c.text));
+    EXPECT_EQ(console::DumpForeground(moved.console), Attributes(c.foreground));
+    EXPECT_EQ(console::DumpBackground(moved.console), Attributes(c.background));
+  }
 }
 
 // A menu run with a prompt screen shows the prompt of the highlighted line.
@@ -1326,7 +1306,7 @@ TEST(ChoicePickersTest, ChooseItemShowsTheFieldPromptOfTheHighlightedLine) {
   spec.skipEnds = 1;
   spec.selected = 2;
   spec.text = "  ;System information;System paths;Filenames;Logfiles;  ;";
-  s.Keys({Ext(scan::kUp), Ext(scan::kDown), Ext(scan::kDown), 13});
+  s.Keys("{Up}{Down}{Down}{Enter}");
   EXPECT_EQ(ChooseItem(s.kit, spec, 1), kChoiceEnter);
   EXPECT_EQ(spec.selected, 3) << "Up from 2 wrapped to 5, two Downs gave 2 then 3";
   FrameView first(s.backend.frames[0]);

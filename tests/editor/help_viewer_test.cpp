@@ -15,14 +15,12 @@ namespace vyr::editor {
 namespace {
 
 using testing::Attributes;
-using testing::Ext;
 using testing::FrameView;
 using testing::Picture;
 using testing::Screen;
 using vyr::testing::ReadBytes;
 using vyr::testing::ScratchDirectory;
 using vyr::testing::WriteBytes;
-namespace scan = testing::scan;
 
 const std::string kPayloadDir = VYR_PAYLOAD_DIR;
 
@@ -90,7 +88,7 @@ class HelpViewerTest : public ::testing::Test {
     WriteBytes(scratch_.At("VYRDOC.IDX"), index);
   }
   // Shows a topic with the given keys; the frames shown before each key.
-  void Show(int topic, std::initializer_list<int> keys = {27}) {
+  void Show(int topic, std::string_view keys = "{Esc}") {
     screen_.Keys(keys);
     ShowHelp(screen_.kit, box_, directory_, topic);
   }
@@ -261,7 +259,7 @@ TEST_F(HelpViewerTest, ADamagedIndexIsReadSafely) {
   const SmallManual manual;
   const auto lastLine = [&](int topic) {
     const std::size_t frame = Frames().size();
-    Show(topic, {Ext(scan::kEnd), 27});
+    Show(topic, "{End}{Esc}");
     FrameView view(Frames()[frame + 1]);
     return ShownLines(view.console, 71);
   };
@@ -295,7 +293,7 @@ TEST_F(HelpViewerTest, ADamagedIndexIsReadSafely) {
 
 TEST_F(HelpViewerTest, TheShippedManualPagedToItsEndAndBack) {
   directory_ = kPayloadDir + "/";
-  Show(22, {Ext(scan::kPageDown), Ext(scan::kEnd), Ext(scan::kHome), 27});
+  Show(22, "{PgDn}{End}{Home}{Esc}");
   ASSERT_EQ(Frames().size(), 4u);
   FrameView first(Frames()[0]);
   const std::vector<std::string> top = ShownLines(first.console, 71);

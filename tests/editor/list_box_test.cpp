@@ -12,12 +12,11 @@ namespace vyr::editor {
 namespace {
 
 using testing::Attributes;
-using testing::Ext;
 using testing::FrameView;
 using testing::NumberedList;
 using testing::Picture;
 using testing::Screen;
-namespace scan = testing::scan;
+using testing::Times;
 
 // What a page of a list box of width 50 (columns 15-68, items from row 7)
 // shows: the item numbers read off the screen, and the row of the bar.
@@ -223,7 +222,7 @@ TEST(ListBoxTest, SevenItemsShowASevenRowBoxWithTheKeyLine) {
   ListBox box(s.kit, s.selection);
   ListHead head = NumberedList(box, 7);
   head->next->next->text = "";
-  s.Keys({Ext(scan::kPageDown), 27});
+  s.Keys("{PgDn}{Esc}");
   EXPECT_EQ(box.Run(head.get(), "Areas", 50), -1);
   ASSERT_EQ(s.backend.frames.size(), 2u);
   FrameView first(s.backend.frames[0]);
@@ -243,8 +242,7 @@ TEST(ListBoxTest, FortyItemsPageByFifteen) {
   Screen s;
   ListBox box(s.kit, s.selection);
   ListHead head = NumberedList(box, 40);
-  s.Keys({Ext(scan::kPageDown), Ext(scan::kPageDown), Ext(scan::kPageUp), Ext(scan::kEnd),
-          Ext(scan::kHome), 27});
+  s.Keys("{PgDn}{PgDn}{PgUp}{End}{Home}{Esc}");
   EXPECT_EQ(box.Run(head.get(), "Areas", 50), -1);
   ASSERT_EQ(s.backend.frames.size(), 6u);
   FrameView afterPageDown(s.backend.frames[1]);
@@ -276,9 +274,7 @@ TEST(ListBoxTest, NoWrapAtEitherEndAndScrollingByLines) {
   ListBox box(s.kit, s.selection);
   ListHead head = NumberedList(box, 20);
   // Up on the first item; fifteen Downs scroll one line; End, Down on the last.
-  s.Keys({Ext(scan::kUp)});
-  for (int i = 0; i < 15; ++i) s.Keys({Ext(scan::kDown)});
-  s.Keys({Ext(scan::kEnd), Ext(scan::kDown), Ext(scan::kUp), 27});
+  s.Keys("{Up}" + Times(15, "{Down}") + "{End}{Down}{Up}{Esc}");
   box.Run(head.get(), "Areas", 50);
   const auto pageAt = [&](std::size_t frame) {
     FrameView view(s.backend.frames[frame]);
@@ -296,30 +292,29 @@ TEST(ListBoxTest, NoWrapAtEitherEndAndScrollingByLines) {
 
 TEST(ListBoxTest, EnterOrSpaceChooseTheHighlightedItemEscapeChoosesNone) {
   struct Case {
-    std::vector<int> keys;
+    std::string keys;
     int result;
   };
-  const int down = Ext(scan::kDown);
   const Case cases[] = {
-      {{down, down, ' '}, 3},
-      {{down, down, 27}, -1},
-      {{Ext(scan::kEnd), 13}, 40},
+      {"{Down}{Down} ", 3},
+      {"{Down}{Down}{Esc}", -1},
+      {"{End}{Enter}", 40},
   };
   for (const Case& c : cases) {
     Screen s;
     ListBox box(s.kit, s.selection);
     ListHead head = NumberedList(box, 40);
-    for (int key : c.keys) s.Keys({key});
-    EXPECT_EQ(box.Run(head.get(), "Areas", 50), c.result);
+    s.Keys(c.keys);
+    EXPECT_EQ(box.Run(head.get(), "Areas", 50), c.result) << c.keys;
   }
   // Row 3 of the page that starts at item 21.
   Screen s;
   ListBox box(s.kit, s.selection);
   ListHead head = NumberedList(box, 40);
-  s.Keys({Ext(scan::kPageDown)});                           // 16-30
-  for (int i = 0; i < 19; ++i) s.Keys({Ext(scan::kDown)});  // 21-35, bar on 35
-  for (int i = 0; i < 12; ++i) s.Keys({Ext(scan::kUp)});    // bar on row 3
-  s.Keys({13});
+  s.Keys("{PgDn}");             // 16-30
+  s.Keys(Times(19, "{Down}"));  // 21-35, bar on 35
+  s.Keys(Times(12, "{Up}"));    // bar on row 3
+  s.Keys("{Enter}");
   EXPECT_EQ(box.Run(head.get(), "Areas", 50), 23);
   EXPECT_EQ(box.First(), 21);
   EXPECT_EQ(box.Cursor(), 3);
@@ -329,7 +324,7 @@ TEST(ListBoxTest, EnterInAnEmptyListChoosesNothing) {
   Screen s;
   ListBox box(s.kit, s.selection);
   ListHead head = box.ClearList();
-  s.Keys({13, ' ', 27});
+  s.Keys("{Enter} {Esc}");
   EXPECT_EQ(box.Run(head.get(), "Areas", 50), -1);
   EXPECT_EQ(s.backend.frames.size(), 3u);
 }
@@ -342,15 +337,15 @@ TEST(ListBoxTest, FunctionKeysActOnTheAreaSelectionInEveryListBox) {
     ListBox& box = online ? static_cast<ListBox&>(help) : plain;
     ListHead head = NumberedList(box, 3);
     s.selection.words[5] = 0x1234;
-    s.Keys({Ext(scan::kF4), Ext(scan::kF5), 27});
+    s.Keys("{F4}{F5}{Esc}");
     box.Run(head.get(), "Areas", 50);
     EXPECT_EQ(s.selection.words[5].Get(), 0x1234) << "F4 and F5 change nothing";
     EXPECT_EQ(s.backend.frames.size(), 3u) << "but redraw the page";
 
-    s.Keys({Ext(scan::kF2), 27});
+    s.Keys("{F2}{Esc}");
     box.Run(head.get(), "Areas", 50);
     for (const auto& word : s.selection.words) ASSERT_EQ(word.Get(), 0xFFFF);
-    s.Keys({Ext(scan::kF3), 27});
+    s.Keys("{F3}{Esc}");
     box.Run(head.get(), "Areas", 50);
     for (const auto& word : s.selection.words) ASSERT_EQ(word.Get(), 0x0000);
   }
