@@ -16,6 +16,7 @@ using testing::Attributes;
 using testing::FrameView;
 using testing::NumberedList;
 using testing::Picture;
+using testing::RowText;
 using testing::Screen;
 using testing::Times;
 
@@ -223,11 +224,7 @@ TEST(AreaSelectionTest, AskAreaNumber) {
     EXPECT_EQ(AskAreaNumber(s.kit, c.kind, c.editMode), c.value) << c.keys;
     EXPECT_EQ(console::DumpText(s.console), before) << "the screen comes back";
     FrameView asked(s.backend.frames[0]);
-    std::string prompt;
-    for (int column = 32; column < 32 + 18; ++column) {
-      prompt += static_cast<char>(asked.console.CellAt(column, 11).character);
-    }
-    EXPECT_EQ(prompt, c.prompt);
+    EXPECT_EQ(RowText(asked.console, 11, 32, 18), c.prompt);
     EXPECT_EQ(asked.console.CellAt(30, 10).character, 0xC9) << "box at column 30, row 10";
   }
 }

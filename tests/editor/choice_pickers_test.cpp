@@ -15,6 +15,7 @@ namespace {
 using testing::Attributes;
 using testing::FrameView;
 using testing::Picture;
+using testing::RowText;
 using testing::Screen;
 using testing::Times;
 
@@ -900,15 +901,6 @@ Type of maintenance
 Turn option On or Off
 )"},
 };
-
-// The text of a screen row from a column, count cells.
-std::string RowText(const console::ConsoleServices& console, int row, int column, int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) {
-    text += static_cast<char>(console.CellAt(c, row).character);
-  }
-  return text;
-}
 
 // Each picker's box in its first state: its place, its choices in their
 // columns, the bar on the first choice, its status message; the screen is

@@ -43,6 +43,16 @@ inline std::string Times(int count, std::string_view key) {
   return script;
 }
 
+// The characters of count cells of a screen row from a column.
+inline std::string RowText(const console::ConsoleServices& console, int row, int column,
+                           int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) {
+    text += static_cast<char>(console.CellAt(c, row).character);
+  }
+  return text;
+}
+
 // The three pictures of a screen, for writing a test's expectations.
 inline void PrintPictures(const console::ConsoleServices& console) {
   if (std::getenv("VYR_PRINT_PICTURES") == nullptr) return;

@@ -11,6 +11,7 @@
 namespace vyr::editor {
 namespace {
 
+using testing::RowText;
 using testing::Screen;
 
 // Every fixed prompt, keyed by screen number plus line.
@@ -276,15 +277,14 @@ TEST(FieldPromptTest, ShownOnRow25OrNotAtAll) {
   EXPECT_EQ(console::DumpText(s.console), previous);
 
   ShowFieldPrompt(s.kit, 17, 200, {});
-  std::string row25;
+  EXPECT_EQ(RowText(s.console, 25, 1, 80),
+            "Password required to access VYRCFG" + std::string(46, ' '));
   for (int column = 1; column <= 80; ++column) {
-    row25 += static_cast<char>(s.console.CellAt(column, 25).character);
     EXPECT_EQ(s.console.CellAt(column, 25).attribute, 0x07);
   }
-  EXPECT_EQ(row25, "Password required to access VYRCFG" + std::string(46, ' '));
 
   ShowFieldPrompt(s.kit, 1, 600, {});
-  EXPECT_EQ(s.console.CellAt(1, 25).character, 'S');  // "Storage type for this area"
+  EXPECT_EQ(RowText(s.console, 25, 1, 80), "Storage type for this area" + std::string(54, ' '));
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 using testing::Attributes;
 using testing::FrameView;
 using testing::Picture;
+using testing::RowText;
 using testing::Screen;
 using vyr::testing::ReadBytes;
 using vyr::testing::ScratchDirectory;
@@ -38,10 +39,7 @@ std::vector<std::string> ShownLines(const console::ConsoleServices& console, int
   const int left = (80 - width) / 2;
   std::vector<std::string> lines;
   for (int row = 7; row <= 21 && console.CellAt(left, row).character == 0xBA; ++row) {
-    std::string line;
-    for (int column = left + 2; column < left + 2 + width; ++column) {
-      line += static_cast<char>(console.CellAt(column, row).character);
-    }
+    std::string line = RowText(console, row, left + 2, width);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     lines.push_back(line);
   }

@@ -12,6 +12,7 @@ namespace {
 
 using testing::Attributes;
 using testing::Picture;
+using testing::RowText;
 using testing::Screen;
 
 // The frame over a white-on-red screen, then two updates: the panel with
@@ -123,12 +124,10 @@ TEST(StatusScreenTest, PutTextWritesPercentSignsAsTheyStand) {
   Screen s;
   StatusScreen status(s.console);
   status.PutText(5, 3, 0x1E, "100% %d done");
-  std::string shown;
+  EXPECT_EQ(RowText(s.console, 3, 5, 12), "100% %d done");
   for (int column = 5; column < 5 + 12; ++column) {
-    shown += static_cast<char>(s.console.CellAt(column, 3).character);
     EXPECT_EQ(s.console.CellAt(column, 3).attribute, 0x1E);
   }
-  EXPECT_EQ(shown, "100% %d done");
 }
 
 TEST(StatusScreenTest, SavingTheWholeScreenOnlyWhileEnabled) {
