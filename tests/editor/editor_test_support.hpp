@@ -24,6 +24,7 @@ using vyr::testing::Attributes;
 using vyr::testing::FrameView;
 using vyr::testing::Picture;
 using vyr::testing::RecordingBackend;
+using vyr::testing::RowText;
 
 // A console on a recording backend with a kit and an area selection set.
 struct Screen {
@@ -41,16 +42,6 @@ inline std::string Times(int count, std::string_view key) {
   std::string script;
   for (int i = 0; i < count; ++i) script += key;
   return script;
-}
-
-// The characters of count cells of a screen row from a column.
-inline std::string RowText(const console::ConsoleServices& console, int row, int column,
-                           int count) {
-  std::string text;
-  for (int c = column; c < column + count; ++c) {
-    text += static_cast<char>(console.CellAt(c, row).character);
-  }
-  return text;
 }
 
 // The three pictures of a screen, for writing a test's expectations.

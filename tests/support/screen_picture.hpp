@@ -95,6 +95,16 @@ inline std::string Attributes(std::string_view literal) {
   return std::string(literal);
 }
 
+// The characters of count cells of a screen row from a column.
+inline std::string RowText(const console::ConsoleServices& console, int row, int column,
+                           int count) {
+  std::string text;
+  for (int c = column; c < column + count; ++c) {
+    text += static_cast<char>(console.CellAt(c, row).character);
+  }
+  return text;
+}
+
 // Every cell shows the digit of its column (column 10 shows 0) in white on
 // red, so a shadow shows as the same digits in other colours.
 inline void FillPattern(console::ConsoleServices& console) {
