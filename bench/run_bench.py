@@ -250,12 +250,39 @@ def make_large_payload(bench, mebibytes):
     subprocess.run([os.path.join(bench.bin, "vyrpack"), "--program",
                     os.path.join(bench.bin, "vyrinst-program"), installer, big], check=True,
                    stderr=subprocess.DEVNULL)
+    recache([installer, big])
     return installer, [big]
+
+
+def recache(paths):
+    """Drops the files' pages and reads them back, so that every source is
+    cached the way reading makes it, whoever wrote it and how: a file just
+    written in small pieces is held in small pieces, and the kernel copies
+    from it measurably slower than from one read back."""
+    for path in paths:
+        fd = os.open(path, os.O_RDONLY)
+        try:
+            os.fsync(fd)
+            os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
+            while os.read(fd, 1 << 20):
+                pass
+        finally:
+            os.close(fd)
 
 
 def settle_writes():
     # Written data go to the disk between runs, not during the next one.
     os.sync()
+
+
+def pin_to_two_cpus():
+    """Keeps this script and every program it starts on two CPUs, the last
+    two it may use: on a busy machine the runs then wait less often for a
+    CPU of their own, and the two sides of a pair meet the same ones."""
+    allowed = sorted(os.sched_getaffinity(0))
+    chosen = allowed[-2:]
+    os.sched_setaffinity(0, chosen)
+    return chosen
 
 
 def ratio_text(numerators, denominators, unit):
@@ -280,7 +307,10 @@ def main():
     parser.add_argument("--large-runs", type=int, default=11, help="0 leaves the comparison out")
     parser.add_argument("--sample-runs", type=int, default=31, help="0 leaves it out")
     parser.add_argument("--paint-runs", type=int, default=31, help="0 leaves it out")
+    parser.add_argument("--all-cpus", action="store_true",
+                        help="run on every CPU instead of two")
     args = parser.parse_args()
+    cpus = pin_to_two_cpus() if not args.all_cpus else sorted(os.sched_getaffinity(0))
 
     bench = Bench(args)
     rows = []
@@ -302,6 +332,7 @@ def main():
             names = stored_names(sample)
             files = [os.path.join(payload_dir, n) for n in names]
             total = sum(os.path.getsize(f) for f in files)
+            recache([sample, *files])
             times, peaks, cp_times = bench.payload_comparison(sample, files, args.sample_runs)
             rows.append((f"sample payload, {len(names)} files, {total / 1e6:.1f} MB: Enter to "
                          "\"Installed:\"", fmt_seconds(statistics.median(times)),
@@ -327,7 +358,8 @@ def main():
     finally:
         bench.close()
 
-    print(f"Machine: {os.cpu_count()} cores, Linux {platform.release()}, load "
+    print(f"Machine: {os.cpu_count()} cores (runs on CPUs {', '.join(map(str, cpus))}), "
+          f"Linux {platform.release()}, load "
           f"{os.getloadavg()[0]:.1f}; files on {filesystem_of(args.work_dir or tempfile.gettempdir())}; "
           "medians of "
           f"{args.large_runs}, {args.sample_runs} and {args.paint_runs} interleaved pairs "
