@@ -131,7 +131,7 @@ void Configuration::UpgradeFromVersion9() {
     PrintInRed(std::string("Unable to write '") + kTemporary + "', configuration not updated");
     return;
   }
-  if (!platform::ReplaceFile(kTemporary, kName)) {
+  if (!ReplaceByCopy(kTemporary, kName)) {
     (void)platform::DeleteFile(kTemporary);
     PrintInRed(std::string("Unable to replace '") + kName + "', configuration not updated");
     return;
@@ -221,7 +221,7 @@ void Configuration::UpgradeFromVersion8() {
     }
   }
   for (const Conversion* conversion : converted) {
-    if (!platform::ReplaceFile(conversion->temporary, conversion->name)) {
+    if (!ReplaceByCopy(conversion->temporary, conversion->name)) {
       (void)platform::DeleteFile(conversion->temporary);
       PrintInRed(std::string("\r\n! Unable to replace '") + conversion->name + "'\r\n");
     }

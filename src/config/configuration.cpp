@@ -143,7 +143,8 @@ bool Configuration::CreateConfiguration() {
   }
   // Every other configuration file goes (read-only ones too); the main file
   // itself is replaced in one step by renaming the new one over it, so that
-  // a complete "CONFIG.VYR", old or new, exists at every instant.
+  // a complete "CONFIG.VYR", old or new, exists at every instant. Being a
+  // new file, it has a new file's permissions (none of a read-only old one).
   const std::optional<std::string> mainHost = platform::ResolvePath(filePath);
   for (const platform::FoundEntry& found : platform::FindFiles(directory + "*.VYR", 0)) {
     const std::string path = directory + found.name;
@@ -365,7 +366,7 @@ bool Configuration::AppendRecord(ConfigFile code, bool keep) {
 }
 
 bool Configuration::ReplaceWithCopy(const std::string& packed, const std::string& target) {
-  const platform::Result<void> replaced = platform::ReplaceFile(packed, target);
+  const platform::Result<void> replaced = ReplaceByCopy(packed, target);
   if (replaced) return true;
   toolbox_.LogMessage(platform::UnableToLine("replace", target, replaced.error()), -1);
   (void)platform::DeleteFile(packed);

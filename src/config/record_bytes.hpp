@@ -1,12 +1,15 @@
 #pragma once
-// The configuration's own record transfers: a record's bytes, and whole
-// reads and writes that keep a file's error indicator as the record
-// operations answer with it. Used inside the configuration store only.
+// The configuration's own record transfers: a record's bytes, whole reads
+// and writes that keep a file's error indicator as the record operations
+// answer with it, and the replacing of a file by its rewritten copy. Used
+// inside the configuration store only.
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "platform/file.hpp"
+#include "platform/filesystem.hpp"
 
 namespace vyr::config {
 
@@ -34,6 +37,14 @@ inline bool WriteWhole(platform::File& file, std::span<const std::uint8_t> buffe
   if (file.Write(buffer.data(), buffer.size())) return true;
   failed = true;
   return false;
+}
+
+// Puts a complete rewritten copy in the place of the file it was made from,
+// in one rename. The copy takes the file's permissions first, as copying
+// into the file would have kept them.
+inline platform::Result<void> ReplaceByCopy(std::string_view copy, std::string_view file) {
+  (void)platform::TakePermissions(copy, file);
+  return platform::ReplaceFile(copy, file);
 }
 
 }  // namespace vyr::config

@@ -139,6 +139,27 @@ TEST_F(UpgradeRun, Version9GainsTheDefaultsRecordAndLosesTheShortenNamesSwitch) 
   EXPECT_FALSE(std::filesystem::exists("FILEAREA.BAK"));
 }
 
+// Converted files keep the permissions of the files they replace, in both
+// conversions; the backups are copies with their own.
+TEST_F(UpgradeRun, ConvertedFilesKeepTheirPermissions) {
+  namespace fs = std::filesystem;
+  const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+  WriteBytes("CONFIG.VYR", MainFileBytes(9));
+  WriteBytes("FILEAREA.VYR", Field("ONE", 653));
+  fs::permissions("FILEAREA.VYR", mode);
+  EXPECT_EQ(Upgrade(), "");
+  EXPECT_EQ(ReadBytes("FILEAREA.VYR"), kDefaultsRecord + Field("ONE", 653));
+  EXPECT_EQ(fs::status("FILEAREA.VYR").permissions() & fs::perms::all, mode);
+
+  WriteBytes("CONFIG.VYR", MainFileBytes(8));
+  fs::remove("FILEAREA.VYR");
+  WriteBytes("MSGAREA.VYR", std::string(180, '\0'));
+  fs::permissions("MSGAREA.VYR", mode);
+  EXPECT_EQ(Upgrade(), "");
+  EXPECT_EQ(ReadBytes("MSGAREA.VYR"), std::string(459, '\0'));
+  EXPECT_EQ(fs::status("MSGAREA.VYR").permissions() & fs::perms::all, mode);
+}
+
 TEST_F(UpgradeRun, Version9WithoutFileAreasStaysVersion9) {
   WriteBytes("CONFIG.VYR", MainFileBytes(9));
   Upgrade();

@@ -142,6 +142,20 @@ TEST_F(RecordFilesTest, PackDropsDeletedRecordsKeepingOrderAndSavesTheMainRecord
   EXPECT_EQ(ReadBytes("CONFIG.VYR"), main);
 }
 
+// The packed copy takes the place of the record file as a copy into it
+// would: with the file's own permissions, not those of a new file.
+TEST_F(RecordFilesTest, PackedFileKeepsThePermissionsOfTheFileItReplaces) {
+  WriteBytes("MAINT.VYR", Record(107, 'a', 55, 1) + Record(107, 'b', 55, 0));
+  std::filesystem::permissions("MAINT.VYR", std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::owner_write |
+                                                std::filesystem::perms::others_read);
+  configuration_.PackRecordFiles(true);
+  EXPECT_EQ(ReadBytes("MAINT.VYR"), Record(107, 'b', 55, 0));
+  EXPECT_EQ(std::filesystem::status("MAINT.VYR").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::others_read);
+}
+
 TEST_F(RecordFilesTest, PackWithoutRoomForThePackedCopyLeavesTheFile) {
   const std::string records = Record(153, 'a', 97, 1) + Record(153, 'b', 97, 0);
   WriteBytes("ARCHIVES.VYR", records);
