@@ -263,8 +263,12 @@ bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
     area.tagCrc = fileutil::Toolbox::RawCrcOfUpperName(area.tag.Get());
   }
   if (decoded->securityLevel) area.security = *decoded->securityLevel;
-  SetFlag(area.flags, config::kAreaOnCdrom, decoded->cdRom);
-  SetFlag(area.flags, config::kAreaHasPassword, decoded->password);
+  if (!decoded->flagsOnlySet || decoded->cdRom) {
+    SetFlag(area.flags, config::kAreaOnCdrom, decoded->cdRom);
+  }
+  if (!decoded->flagsOnlySet || decoded->password) {
+    SetFlag(area.flags, config::kAreaHasPassword, decoded->password);
+  }
   area.storageType = Code(decoded->baseType);
   area.bbsAreaNumber = decoded->areaNumber;
   // An area the package has is live, whatever an earlier import made of it.

@@ -2,7 +2,8 @@
 // What a package reader takes from one area record, in the product's terms,
 // before the common clean-up and before it lands in the product's record.
 // A text left empty (nothing) was not mentioned by the format: the product's
-// working record keeps what it held. Flags a format does not mention stay false.
+// working record keeps what it held. Flags a record format does not mention
+// stay false; a control file only ever sets them.
 
 #include <algorithm>
 #include <cstddef>
@@ -28,6 +29,9 @@ struct DecodedFileArea {
   std::int16_t areaNumber = 0;  // 0: numbered by its position
   bool cdRom = false;
   bool password = false;
+  // The control files only set flags: the working record's (those of the
+  // defaults for new areas) stay as they are otherwise.
+  bool flagsOnlySet = false;
   FileBaseType baseType = FileBaseType::FilesBbs;
 };
 

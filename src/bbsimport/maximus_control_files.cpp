@@ -171,6 +171,7 @@ std::optional<DecodedFileArea> ReadMaximusFileArea(platform::File& controlFile) 
   if (!FindBlockStart(controlFile, kFileAreaLineLength, "FILEAREA ")) return std::nullopt;
   DecodedFileArea area;
   area.baseType = FileBaseType::FilesBbs;
+  area.flagsOnlySet = true;
   ReadBlockLines(controlFile, kFileAreaLineLength, "END FILEAREA", [&](const KeywordLine& line) {
     if (Contains(line.keyword, "TYPE")) {
       if (Contains(platform::AsciiUpper(line.value), "CD")) area.cdRom = true;

@@ -106,22 +106,23 @@ TEST_F(MaximusControlFiles, FileAreaBlocks) {
   config::FileAreaRecord working{};
   working.downloadDirectory.Set("C:\\DEFAULT\\DL\\");
   working.security = 42;
-  working.flags = 0x0003;  // the import's flags come from the package alone
+  working.flags = 0x0002;  // the defaults' password flag, which no block clears
   const auto areas = ReadFileAreas(BbsType::Maximus301, working);
   ASSERT_EQ(areas.size(), 3u);
   EXPECT_EQ(areas[0].name.Get(), "Games and Utilities for OS/2");
   EXPECT_EQ(areas[0].security.Get(), 10u);
   EXPECT_EQ(areas[0].downloadDirectory.Get(), bbsDirectory_ + "FILES\\GAMES\\");
   EXPECT_EQ(areas[0].fileListPath.Get(), "c:\\max\\games.bbs");
-  EXPECT_EQ(areas[0].flags.Get(), 0x0001) << "a later TYPE line does not clear CD-ROM";
+  EXPECT_EQ(areas[0].flags.Get(), 0x0003) << "a later TYPE line does not clear CD-ROM";
   EXPECT_EQ(areas[0].storageType.Get(), 2);
   EXPECT_EQ(areas[0].bbsAreaNumber.Get(), 1);
-  // Without a DOWNLOAD line the working record's directory stays; an ACS
-  // that names no level keeps the working record's level.
+  // Without a DOWNLOAD line the working record's directory stays, and
+  // without a TYPE CD line its flags; an ACS that names no level keeps the
+  // working record's level.
   EXPECT_EQ(areas[1].name.Get(), "The second one");
   EXPECT_EQ(areas[1].downloadDirectory.Get(), "C:\\DEFAULT\\DL\\");
   EXPECT_EQ(areas[1].security.Get(), 42u);
-  EXPECT_EQ(areas[1].flags.Get(), 0x0000);
+  EXPECT_EQ(areas[1].flags.Get(), 0x0002);
   EXPECT_EQ(areas[1].bbsAreaNumber.Get(), 2);
   EXPECT_EQ(areas[2].name.Get(), "Unclosed");
   // The work file is gone after the close.
