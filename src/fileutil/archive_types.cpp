@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "fileutil/toolbox.hpp"
 #include "platform/ascii.hpp"
+#include "platform/little_endian.hpp"
 #include "platform/path.hpp"
 
 namespace vyr::fileutil {
@@ -77,29 +80,107 @@ bool IsArjHeader(const std::vector<std::uint8_t>& bytes) {
   return bytes.size() >= 2 && bytes[0] == kArjFirst && bytes[1] == kArjSecond;
 }
 
-// The ZIP test: walk the local headers to the central directory, then look
-// at the first extra field of its first entry.
+// ZIP local file header, 30 bytes, followed by the name, the extra field
+// and the compressed data:
 //
-//   local header    +18 u32 compressed size  +22 u32 size  +26 u16 name length
-//                   +28 u16 extra length     +30 name, extra field, data
-//   central entry   +0 u32 signature 0x02014B50  +28 u16 name length
-//                   +30 u16 extra length  +46 name, then the extra fields
-//                   (each: u16 header ID, u16 size, data)
+//   0 signature  4 version  6 flags  8 method  10 time  12 date  14 CRC
+//   18 compressed size  22 size  26 name length  28 extra length  30
+struct ZipLocalHeader {
+  platform::U32 signature;  // 0x04034B50; the walk does not look at it
+  platform::U16 versionNeeded;
+  platform::U16 flags;
+  platform::U16 method;
+  platform::U16 time;
+  platform::U16 date;
+  platform::U32 crc;
+  platform::U32 compressedSize;
+  platform::U32 size;
+  platform::U16 nameLength;
+  platform::U16 extraLength;
+};
+static_assert(sizeof(ZipLocalHeader) == 30);
+static_assert(offsetof(ZipLocalHeader, signature) == 0);
+static_assert(offsetof(ZipLocalHeader, versionNeeded) == 4);
+static_assert(offsetof(ZipLocalHeader, flags) == 6);
+static_assert(offsetof(ZipLocalHeader, method) == 8);
+static_assert(offsetof(ZipLocalHeader, time) == 10);
+static_assert(offsetof(ZipLocalHeader, date) == 12);
+static_assert(offsetof(ZipLocalHeader, crc) == 14);
+static_assert(offsetof(ZipLocalHeader, compressedSize) == 18);
+static_assert(offsetof(ZipLocalHeader, size) == 22);
+static_assert(offsetof(ZipLocalHeader, nameLength) == 26);
+static_assert(offsetof(ZipLocalHeader, extraLength) == 28);
+
+// ZIP central directory entry, 46 bytes, followed by the name, the extra
+// fields (each: u16 header ID, u16 size, data) and the comment:
+//
+//   0 signature  4 made by  6 version  8 flags  10 method  12 time  14 date
+//   16 CRC  20 compressed size  24 size  28 name length  30 extra length
+//   32 comment length  34 disk  36 internal attributes
+//   38 external attributes  42 offset of the local header  46
+struct ZipCentralEntry {
+  platform::U32 signature;  // 0x02014B50
+  platform::U16 madeBy;
+  platform::U16 versionNeeded;
+  platform::U16 flags;
+  platform::U16 method;
+  platform::U16 time;
+  platform::U16 date;
+  platform::U32 crc;
+  platform::U32 compressedSize;
+  platform::U32 size;
+  platform::U16 nameLength;
+  platform::U16 extraLength;
+  platform::U16 commentLength;
+  platform::U16 diskStart;
+  platform::U16 internalAttributes;
+  platform::U32 externalAttributes;
+  platform::U32 localHeaderOffset;
+};
+static_assert(sizeof(ZipCentralEntry) == 46);
+static_assert(offsetof(ZipCentralEntry, signature) == 0);
+static_assert(offsetof(ZipCentralEntry, madeBy) == 4);
+static_assert(offsetof(ZipCentralEntry, versionNeeded) == 6);
+static_assert(offsetof(ZipCentralEntry, flags) == 8);
+static_assert(offsetof(ZipCentralEntry, method) == 10);
+static_assert(offsetof(ZipCentralEntry, time) == 12);
+static_assert(offsetof(ZipCentralEntry, date) == 14);
+static_assert(offsetof(ZipCentralEntry, crc) == 16);
+static_assert(offsetof(ZipCentralEntry, compressedSize) == 20);
+static_assert(offsetof(ZipCentralEntry, size) == 24);
+static_assert(offsetof(ZipCentralEntry, nameLength) == 28);
+static_assert(offsetof(ZipCentralEntry, extraLength) == 30);
+static_assert(offsetof(ZipCentralEntry, commentLength) == 32);
+static_assert(offsetof(ZipCentralEntry, diskStart) == 34);
+static_assert(offsetof(ZipCentralEntry, internalAttributes) == 36);
+static_assert(offsetof(ZipCentralEntry, externalAttributes) == 38);
+static_assert(offsetof(ZipCentralEntry, localHeaderOffset) == 42);
+
+// A record at an offset; nothing when the file does not hold it whole.
+template <platform::ByteRecord T>
+std::optional<T> RecordAt(File& file, std::int64_t offset) {
+  T record;
+  if (!platform::DecodeRecord(ReadAt(file, offset, sizeof(T)), record)) return std::nullopt;
+  return record;
+}
+
+// The ZIP test: walk the local headers to the central directory, each
+// header taken to follow the data of the one before, then look at the
+// first extra field of the directory's first entry.
 bool ZipHasAuthenticity(std::string_view path) {
   platform::Result<File> file = OpenArchive(path);
   if (!file) return false;
   const platform::Result<std::int64_t> length = file->Length();
   if (!length) return false;
-  // Each step moves at least 30 bytes on, so the walk ends within the file.
+  // Each step moves at least a header's 30 bytes on, so the walk ends within the file.
   std::int64_t header = 0;
   std::optional<std::int64_t> central;
   while (!central) {
-    const std::vector<std::uint8_t> sizes = ReadAt(*file, header + 18, 12);
-    const std::optional<std::uint32_t> compressed = Long(sizes, 0);
-    const std::optional<std::uint16_t> nameLength = Word(sizes, 8);
-    const std::optional<std::uint16_t> extraLength = Word(sizes, 10);
-    if (!compressed || !nameLength || !extraLength) return false;
-    const std::int64_t next = header + 30 + *nameLength + *extraLength + *compressed;
+    const std::optional<ZipLocalHeader> local = RecordAt<ZipLocalHeader>(*file, header);
+    if (!local) return false;
+    const std::int64_t next = header + std::int64_t{sizeof(ZipLocalHeader)} +
+                              local->nameLength.Get() + local->extraLength.Get() +
+                              local->compressedSize.Get();
     if (next + 4 > *length) return false;
     if (Long(ReadAt(*file, next, 4), 0) == kZipCentralSignature) {
       central = next;
@@ -107,13 +188,13 @@ bool ZipHasAuthenticity(std::string_view path) {
       header = next;
     }
   }
-  const std::vector<std::uint8_t> entry = ReadAt(*file, *central, 46);
-  const std::optional<std::uint16_t> nameLength = Word(entry, 28);
-  const std::optional<std::uint16_t> extraLength = Word(entry, 30);
+  const std::optional<ZipCentralEntry> entry = RecordAt<ZipCentralEntry>(*file, *central);
   // An entry without extra fields has no first field to look at: what
   // follows its name belongs to something else.
-  if (!nameLength || !extraLength || *extraLength < 2) return false;
-  return Word(ReadAt(*file, *central + 46 + *nameLength, 2), 0) == kZipAuthenticityId;
+  if (!entry || entry->extraLength.Get() < 2) return false;
+  const std::int64_t firstExtra =
+      *central + std::int64_t{sizeof(ZipCentralEntry)} + entry->nameLength.Get();
+  return Word(ReadAt(*file, firstExtra, 2), 0) == kZipAuthenticityId;
 }
 
 // An LHA header at a stub's end: "-lh" at 2..4 and '-' at 6 (the method),
