@@ -13,11 +13,12 @@ namespace {
 constexpr std::array<std::uint32_t, 13> kDaysBefore = {0,   31,  59,  90,  120, 151, 181,
                                                        212, 243, 273, 304, 334, 365};
 
-// The day number of a date, 1 January 1970 = `dayOne`. A month outside
-// 1..12 (a damaged stamp) is taken as the nearest one.
+// The day number of a date, 1 January 1970 = `dayOne`. Month 13 of a
+// damaged stamp has the table's last entry before it (all 365 days); a
+// month beyond the table (0, 14, 15) is taken as the nearest one in it.
 std::uint32_t DayNumber(std::uint32_t year, std::uint32_t month, std::uint32_t day,
                         std::uint32_t dayOne) {
-  month = month < 1 ? 1 : (month > 12 ? 12 : month);
+  month = month < 1 ? 1 : (month > 13 ? 13 : month);
   std::uint32_t days = (year - 1970) * 365 + (year - 1969) / 4 + kDaysBefore[month - 1] + day;
   if (year % 4 == 0 && month >= 3) ++days;
   return days - 1 + dayOne;

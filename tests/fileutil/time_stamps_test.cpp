@@ -57,6 +57,14 @@ TEST(TimeStampsTest, DayNumbersOfPackedDates) {
   for (const Case& c : cases)
     EXPECT_EQ(Toolbox::FileDayNumber(c.packed), c.day) << std::hex << c.packed;
   EXPECT_EQ(Toolbox::FileTimeSeconds(Packed(1997, 11, 30, 12, 34, 56)), 880893296u);
+
+  // Damaged month fields: 13 counts the whole year before its day (the
+  // table's last entry, 365), 0 and 15 stay inside the table.
+  EXPECT_EQ(Toolbox::FileDayNumber(Packed(1981, 13, 1)),
+            Toolbox::FileDayNumber(Packed(1982, 1, 1)));
+  EXPECT_EQ(Toolbox::FileDayNumber(Packed(1981, 13, 1)), 4383u);
+  EXPECT_EQ(Toolbox::FileDayNumber(Packed(1981, 15, 1)), 4383u);
+  EXPECT_EQ(Toolbox::FileDayNumber(Packed(1981, 0, 1)), Toolbox::FileDayNumber(Packed(1981, 1, 1)));
 }
 
 TEST(TimeStampsTest, SecondsToFileTimeOfKnownMoments) {
