@@ -2,6 +2,7 @@
 
 #include "console/console_services.hpp"
 #include "console/string_tools.hpp"
+#include "fileutil/toolbox.hpp"
 
 namespace vyr::editor {
 namespace {
@@ -91,6 +92,10 @@ void StatusScreen::RestoreWhole(std::span<const std::uint8_t> buffer) {
 
 void StatusScreen::ClearScreen() {
   console_.ClearWindow();
+}
+
+std::int32_t StatusScreen::ErrorCount(const fileutil::Toolbox& toolbox) {
+  return toolbox.ErrorCount();
 }
 
 void StatusScreen::HideCursor() {

@@ -7,7 +7,7 @@
 // The status screen is one of the first global objects, built before the
 // configuration and the toolbox exist; the BBS name and the error count are
 // therefore handed in by the caller (the configuration's `BbsName` and the
-// toolbox's error count) when the screen is drawn or updated.
+// toolbox's error count, `ErrorCount`) when the screen is drawn or updated.
 
 #include <cstdint>
 #include <span>
@@ -16,6 +16,9 @@
 
 namespace vyr::console {
 class ConsoleServices;
+}
+namespace vyr::fileutil {
+class Toolbox;
 }
 
 namespace vyr::editor {
@@ -50,6 +53,8 @@ class StatusScreen {
   void RestoreWhole(std::span<const std::uint8_t> buffer);
   void ClearScreen();
   void HideCursor();
+  // The error count the panel shows: the toolbox's.
+  static std::int32_t ErrorCount(const fileutil::Toolbox& toolbox);
 
   std::int16_t SaveEnabled() const { return saveEnabled_; }
   void SetSaveEnabled(std::int16_t enabled) { saveEnabled_ = enabled; }

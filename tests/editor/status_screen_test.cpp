@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor_test_support.hpp"
+#include "fileutil/toolbox.hpp"
 
 namespace vyr::editor {
 namespace {
@@ -106,8 +107,11 @@ TEST(StatusScreenTest, FrameThenStatus) {
   s.console.ClearWindow();
   s.kit.StatusMessage("row 25 stays");
   StatusScreen status(s.console);
-  status.DrawFrame("RemoteAccess 2.02      ;", 3);
+  fileutil::Toolbox toolbox;
+  for (int i = 0; i < 3; ++i) toolbox.CountError();
+  status.DrawFrame("RemoteAccess 2.02      ;", StatusScreen::ErrorCount(toolbox));
   EXPECT_EQ(s.console.Shape(), console::CursorShape::Hidden);
+  EXPECT_EQ(RowText(s.console, 15, 12, 19), "Errors         : 3 ");
   StatusInfo info{"Rearchiving files\n", std::string(55, 'A')};
   status.ShowStatus(info, 12);
   EXPECT_EQ(info.option, "Rearchiving files" + std::string(23, ' '));
