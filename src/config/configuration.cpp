@@ -141,21 +141,22 @@ bool Configuration::CreateConfiguration() {
       return false;
     }
   }
-  // Every other configuration file goes (read-only ones too); the main file
-  // itself is replaced in one step by renaming the new one over it, so that
-  // a complete "CONFIG.VYR", old or new, exists at every instant. Being a
-  // new file, it has a new file's permissions (none of a read-only old one).
+  // The new main file replaces the old one in one rename, so that a complete
+  // "CONFIG.VYR", old or new, exists at every instant, and a failure here
+  // has changed nothing. Being a new file, it has a new file's permissions
+  // (none of a read-only old one).
+  if (const platform::Result<void> moved = platform::ReplaceFile(newPath, filePath); !moved) {
+    toolbox_.LogMessage(platform::UnableToLine("create", filePath, moved.error()), -1);
+    (void)platform::DeleteFile(newPath);
+    return false;
+  }
+  // Then every other configuration file goes, read-only ones too.
   const std::optional<std::string> mainHost = platform::ResolvePath(filePath);
   for (const platform::FoundEntry& found : platform::FindFiles(directory + "*.VYR", 0)) {
     const std::string path = directory + found.name;
     if (platform::ResolvePath(path) == mainHost) continue;
     if (!platform::IsSymbolicLink(path)) (void)platform::SetReadOnly(path, false);
     (void)platform::DeleteFile(path);
-  }
-  if (const platform::Result<void> moved = platform::ReplaceFile(newPath, filePath); !moved) {
-    toolbox_.LogMessage(platform::UnableToLine("create", filePath, moved.error()), -1);
-    (void)platform::DeleteFile(newPath);
-    return false;
   }
   if (!Opened(0, platform::File::Open(filePath, "r+b", platform::Share::DenyReadWrite))) {
     return false;

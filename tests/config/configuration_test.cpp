@@ -155,6 +155,16 @@ TEST_F(ConfigurationTest, CreateThatCannotWriteTheNewMainFileKeepsTheOldConfigur
   EXPECT_EQ(ReadBytes("LISTS.VYR"), std::string(1634, 'x'));
 }
 
+TEST_F(ConfigurationTest, CreateThatCannotPutTheNewMainFileInPlaceKeepsTheOldConfiguration) {
+  std::filesystem::create_directory("CONFIG.VYR");  // nothing can be renamed over it
+  WriteBytes("CONFIG.VYR/INSIDE", "x");
+  WriteBytes("LISTS.VYR", std::string(1634, 'x'));
+  EXPECT_FALSE(configuration_.CreateConfiguration());
+  EXPECT_EQ(ReadBytes("LISTS.VYR"), std::string(1634, 'x'));
+  EXPECT_EQ(ReadBytes("CONFIG.VYR/INSIDE"), "x");
+  EXPECT_FALSE(std::filesystem::exists("CONFIG.$$$"));
+}
+
 TEST_F(ConfigurationTest, CreateRefusesADirectoryTooLongForTheLogFileName) {
   const std::string longName(30, 'D');
   std::filesystem::create_directory(scratch_.At(longName));
