@@ -186,7 +186,14 @@ TEST_F(VyrutilFileutilTest, TrackNumbersFlagsAndTheConfigurationDirectory) {
   const testing::ChildResult nowhere = Vyrutil({"track", "--dir", At("NOWHERE"), "X"});
   EXPECT_EQ(nowhere.exitCode, 1);
   EXPECT_EQ(nowhere.output, "");
-  EXPECT_NE(nowhere.errors.find("TRACKING.VYR"), std::string::npos);
+  EXPECT_EQ(nowhere.errors, "vyrutil: cannot open or create '" + At("NOWHERE") +
+                                "\\TRACKING.VYR' to look up 'X': no such directory\n");
+
+  chmod(At("CFG/TRACKING.VYR").c_str(), 0444);
+  const testing::ChildResult readOnly = Vyrutil({"track", "--dir", At("CFG"), "B.ZIP"});
+  EXPECT_EQ(readOnly.exitCode, 1);
+  EXPECT_EQ(readOnly.errors, "vyrutil: cannot open or create '" + At("CFG") +
+                                 "\\TRACKING.VYR' to look up 'B.ZIP': Permission denied\n");
 }
 
 // Six vyrutil processes at once, each tracking the same ten new names:

@@ -16,6 +16,7 @@
 #include "console/string_tools.hpp"
 #include "fileutil/toolbox.hpp"
 #include "platform/file.hpp"
+#include "platform/filesystem.hpp"
 
 namespace vyr::vyrutil {
 namespace {
@@ -173,13 +174,26 @@ std::string TrackingDirectory(const TrackArguments& args) {
   return directory;
 }
 
+// Why a lookup got no record, told from what the tracking file and its
+// directory are now, without creating anything.
+std::string TrackingTrouble(const std::string& directory, const std::string& path) {
+  if (platform::Exists(path)) {
+    const platform::Result<platform::File> file = platform::File::Open(
+        path, "r+b", {.share = platform::Share::DenyNone, .regularOnly = true});
+    return file ? std::string("held by another process") : file.error().text;
+  }
+  if (!directory.empty() && !platform::IsDirectory(directory)) return "no such directory";
+  return "it cannot be created there";
+}
+
 int RunTrack(const TrackArguments& args) {
   const std::string directory = TrackingDirectory(args);
   for (const std::string& name : args.names) {
     fileutil::TrackingRecord record = Toolbox::FindTracking(directory, name);
     if (record.number.Get() == 0) {
-      std::cerr << "vyrutil: cannot open or create '" << directory << fileutil::kTrackingFileName
-                << "' to look up '" << name << "'\n";
+      const std::string path = directory + fileutil::kTrackingFileName;
+      std::cerr << "vyrutil: cannot open or create '" << path << "' to look up '" << name
+                << "': " << TrackingTrouble(directory, path) << "\n";
       return 1;
     }
     if (args.setOption->count() > 0) {
