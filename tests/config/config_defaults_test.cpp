@@ -7,20 +7,14 @@
 
 #include <string>
 
+#include "config_test_support.hpp"
 #include "platform/little_endian.hpp"
 
 namespace vyr::config {
 namespace {
 
-std::string Bytes(const ConfigRecord& record) {
-  const auto bytes = platform::EncodeRecord(record);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-// The text stored in a field of `width` bytes: the text, then NULs.
-std::string Field(const std::string& text, std::size_t width) {
-  return text + std::string(width - text.size(), '\0');
-}
+using testing::Bytes;
+using testing::Field;
 
 constexpr std::size_t kArchivers = 123, kSlot = 324, kOs2 = 108;
 constexpr std::size_t kScanners = 4983, kScannerOs2 = 100;

@@ -11,6 +11,7 @@
 #include "config/configuration.hpp"
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
+#include "platform/little_endian.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace vyr::config::testing {
@@ -22,6 +23,15 @@ using vyr::testing::WriteBytes;
 
 inline std::string Le16(std::uint16_t v) {
   return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+inline std::string Le32(std::uint32_t v) {
+  return Le16(static_cast<std::uint16_t>(v & 0xFFFF)) + Le16(static_cast<std::uint16_t>(v >> 16));
+}
+// The bytes of a record as it is stored.
+template <typename T>
+std::string Bytes(const T& record) {
+  const auto bytes = platform::EncodeRecord(record);
+  return std::string(bytes.begin(), bytes.end());
 }
 // A text in a field of `width` bytes: the text, then NULs.
 inline std::string Field(const std::string& text, std::size_t width) {

@@ -9,23 +9,15 @@
 #include <cstring>
 #include <string>
 
+#include "config_test_support.hpp"
 #include "platform/little_endian.hpp"
 
 namespace vyr::config {
 namespace {
 
-template <typename T>
-std::string Bytes(const T& record) {
-  const auto bytes = platform::EncodeRecord(record);
-  return std::string(bytes.begin(), bytes.end());
-}
-
-std::string Le16(std::uint16_t v) {
-  return {char(v & 0xFF), char(v >> 8)};
-}
-std::string Le32(std::uint32_t v) {
-  return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-}
+using testing::Bytes;
+using testing::Le16;
+using testing::Le32;
 
 TEST(RecordLayouts, HeaderStampsLieAtTheirOffsetsLeastSignificantByteFirst) {
   ConfigHeader header{};
