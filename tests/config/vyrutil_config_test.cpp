@@ -244,6 +244,20 @@ TEST_F(VyrutilConfigTest, UpgradeOfVersion9AndVersion8) {
   EXPECT_EQ(Main(), Put(Put(MainFileBytes(8), 0, Le16(10)), 118 + 7034, Le16(0)));
 }
 
+TEST_F(VyrutilConfigTest, UpgradeWithoutAConfigurationSaysWhyAndCreatesNothing) {
+  const auto missing = Run({"upgrade"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.errors,
+            "vyrutil: no configuration to upgrade: '" + At("CONFIG.VYR") + "' does not exist\n");
+  EXPECT_FALSE(std::filesystem::exists(At("CONFIG.VYR")));
+  WriteBytes(At("CONFIG.VYR"), "");
+  const auto empty = Run({"upgrade"});
+  EXPECT_EQ(empty.exitCode, 1);
+  EXPECT_EQ(empty.errors,
+            "vyrutil: no configuration to upgrade: '" + At("CONFIG.VYR") + "' is empty\n");
+  EXPECT_EQ(Main(), "");
+}
+
 TEST_F(VyrutilConfigTest, UpgradeThatCannotFinishSaysSoAndFails) {
   WriteBytes(At("CONFIG.VYR"), MainFileBytes(9));
   const auto result = Run({"upgrade"});

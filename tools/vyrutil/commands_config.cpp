@@ -688,10 +688,18 @@ int RunPack() {
 }
 
 int RunUpgrade() {
+  const std::string path = HostName(MainFilePath());
+  if (!ExistingConfiguration()) {
+    std::cerr << "vyrutil: no configuration to upgrade: '" << path << "' does not exist\n";
+    return 1;
+  }
+  if (ProbeMainFile(MainFilePath()).length == 0) {
+    std::cerr << "vyrutil: no configuration to upgrade: '" << path << "' is empty\n";
+    return 1;
+  }
   Session session;
-  if (!ExistingConfiguration() || !session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
-    std::cerr << "vyrutil: no configuration to upgrade: cannot open '" << HostName(MainFilePath())
-              << "'\n";
+  if (!session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
+    std::cerr << "vyrutil: cannot open '" << path << "' for reading and writing\n";
     return 1;
   }
   session.configuration.UpgradeConfiguration();
