@@ -75,6 +75,9 @@ std::string Configuration::ConfigDirectory() {
 
 std::string Configuration::EnterConfigDirectory(bool upperCase) {
   const std::optional<std::string> vyr = platform::GetEnvironment("VYR");
+  // A "VYR" set to nothing (possible on hosts, never on the product's own
+  // systems, where setting it empty removes it) counts as not set: it would
+  // otherwise name the root directory (a lone backslash).
   if (!vyr || vyr->empty()) return {};
   std::string directory = upperCase ? platform::AsciiUpper(*vyr) : *vyr;
   console::StringTools::StripBackslash(directory);

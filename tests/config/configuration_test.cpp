@@ -48,6 +48,19 @@ TEST_F(ConfigurationTest, CreateWithoutVyrWritesDefaultsInTheCurrentDirectory) {
   EXPECT_EQ(bytes.substr(r + 7191, 1), std::string(1, '\0'));  // separator stays 0 on disk
 }
 
+TEST_F(ConfigurationTest, VyrSetToNothingCountsAsNotSet) {
+  vyr_.Set("");
+  ASSERT_TRUE(configuration_.CreateConfiguration());
+  EXPECT_EQ(configuration_.filePath, "CONFIG.VYR");
+  configuration_.CloseConfigFile(ConfigFile::MainFile);
+  const std::string bytes = ReadBytes(scratch_.At("CONFIG.VYR"));
+  ASSERT_EQ(bytes.size(), 8279u);
+  EXPECT_EQ(bytes.substr(118 + 6483, 41), std::string(41, '\0'));
+  EXPECT_EQ(bytes.substr(118 + 6934, 41), Field("VYR.LOG", 41));
+  ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::MainFile));
+  EXPECT_EQ(configuration_.filePath, "CONFIG.VYR");
+}
+
 TEST_F(ConfigurationTest, VyrInLowerCaseWithBackslashNamesTheDirectoryAndMakesItCurrent) {
   std::filesystem::create_directories(scratch_.At("bbs/cfg"));
   drives_.Set("C=" + scratch_.Root());
