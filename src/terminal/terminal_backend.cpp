@@ -152,17 +152,35 @@ bool TerminalBackend::Start(const TerminalOptions& options, std::string* error) 
   const char* type = std::getenv("TERM");
   const std::string typeName = type != nullptr ? type : "";
   // The terminal's description is looked at before anything is sent to it:
-  // one that cannot place the cursor cannot show the screen.
-  int found = 0;
-  if (setupterm(nullptr, gOutputFd, &found) != OK) {
-    return fail("unknown terminal type \"" + typeName + "\"");
-  }
-  const bool placesCursor = !Capability("cup").empty();
-  del_curterm(cur_term);
-  if (!placesCursor) return fail("terminal type \"" + typeName + "\" cannot place the cursor");
+  // one that cannot place the cursor cannot show the screen. Starting the
+  // library loads the description and sends nothing until the first
+  // update, so the description is loaded once and looked at then; a
+  // refused terminal gets back the modes the start changed.
+  struct termios modesBefore {};
+  const bool haveModesBefore = tcgetattr(gOutputFd, &modesBefore) == 0;
+  const auto refuse = [&](const std::string& reason) {
+    if (haveModesBefore) tcsetattr(gOutputFd, TCSANOW, &modesBefore);
+    return fail(reason);
+  };
   screen_ = newterm(nullptr, options.output, options.input);
-  if (screen_ == nullptr) return fail("unknown terminal type \"" + typeName + "\"");
+  if (screen_ == nullptr) {
+    // Which reason: a description the library would not take can still be
+    // one that exists but lacks cursor addressing.
+    int found = 0;
+    if (setupterm(nullptr, gOutputFd, &found) == OK) {
+      const bool placesCursor = !Capability("cup").empty();
+      del_curterm(cur_term);
+      if (!placesCursor)
+        return refuse("terminal type \"" + typeName + "\" cannot place the cursor");
+    }
+    return refuse("unknown terminal type \"" + typeName + "\"");
+  }
   set_term(screen_);
+  if (Capability("cup").empty()) {
+    delscreen(screen_);
+    screen_ = nullptr;
+    return refuse("terminal type \"" + typeName + "\" cannot place the cursor");
+  }
   raw();
   noecho();
   nonl();
@@ -204,15 +222,20 @@ void TerminalBackend::SetUpColours(const TerminalOptions& options) {
   colours_ = ChooseColourModel(hasColours, COLORS, COLOR_PAIRS, noColour);
   if (colours_ == ColourModel::Monochrome) return;
   if (colours_ == ColourModel::EightColoursShared) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  for (int background = 0; background < 8; ++background) {
-    for (int foreground = 0; foreground < 16; ++foreground) {
-      const auto attribute = static_cast<std::uint8_t>(background << 4 | foreground);
-      const int pair = StyleFor(attribute, colours_).pair;
-      if (pair == 0) continue;
-      init_pair(static_cast<short>(pair), static_cast<short>(TerminalColour(foreground, colours_)),
-                static_cast<short>(TerminalColour(background, colours_)));
-    }
-  }
+  // The colour pairs are set as cells first need them (UsePair): all 128
+  // at the start would cost a good part of drawing the first screen, and
+  // a screen uses a few.
+  pairReady_.fill(false);
+}
+
+void TerminalBackend::UsePair(std::uint8_t attribute) {
+  if (colours_ == ColourModel::Monochrome) return;
+  const int pair = StyleFor(attribute, colours_).pair;
+  if (pair <= 0 || static_cast<std::size_t>(pair) >= pairReady_.size() || pairReady_[pair]) return;
+  init_pair(static_cast<short>(pair),
+            static_cast<short>(TerminalColour(attribute & 0x0F, colours_)),
+            static_cast<short>(TerminalColour((attribute >> 4) & 0x07, colours_)));
+  pairReady_[pair] = true;
 }
 
 void TerminalBackend::CaptureResetSequence() {
@@ -303,6 +326,7 @@ void TerminalBackend::DrawRun(int index, int count) {
     if (i > 0 && cell == latest_[index + i - 1]) {
       rendered[i] = rendered[i - 1];
     } else {
+      UsePair(cell.attribute);
       rendered[i] = RenderCell(cell, colours_, glyphs_, wideGlyphs_);
     }
   }

@@ -85,6 +85,8 @@ class TerminalBackend final : public ConsoleBackend {
   void CaptureResetSequence();
   // Draws count cells of one row from latest_, the first at index.
   void DrawRun(int index, int count);
+  // Sets the colour pair of an attribute the first time a cell needs it.
+  void UsePair(std::uint8_t attribute);
   void DrawAll();
   void PlaceCursor(int column, int row, CursorShape shape);
   bool FollowTerminalSize();
@@ -104,6 +106,7 @@ class TerminalBackend final : public ConsoleBackend {
   GlyphSet glyphs_ = GlyphSet::Ascii;
   ColourModel colours_ = ColourModel::Monochrome;
   std::array<char32_t, 256> wideGlyphs_{};  // per byte, 0 where the fallback is used
+  std::array<bool, 129> pairReady_{};       // colour pairs set so far (pair 1-128)
   ScreenCells shown_{};                     // what the terminal shows
   ScreenCells latest_{};                    // what the last Present asked for
   int cursorColumn_ = 0, cursorRow_ = 0;
