@@ -69,7 +69,8 @@ class EditorInTerminal(unittest.TestCase):
 
     def test_picker_chosen_with_the_arrows_is_saved(self):
         t = self.run_in_terminal("pick", "bbsType")
-        screen = t.wait_for("Concord 0.01")
+        screen = t.wait_for("Concord 0.01", "Type of BBS software you are running",
+                            "VYR 3.15 - Configuration")
         self.assertIn("Type of BBS software you are running", screen[24])
         self.assertIn("VYR 3.15 - Configuration", screen[0])
         # Down to "EzyCom 1.20/1.48g", Right to the same row of the second
@@ -127,7 +128,9 @@ class EditorInTerminal(unittest.TestCase):
                              ("workDirectory", self.work + "/")):
             self.assertEqual(self.vyrutil("set", field, value).returncode, 0)
         t = self.run_in_terminal("import", "files")
-        screen = t.wait_for("Current Option : Importing file areas")
+        screen = t.wait_for("Current Option : Importing file areas", "VYR 3.15 - (OS/2 Version)",
+                            "BBS Type       : Maximus 2.02", "Current Area   : Area ",
+                            "Errors         : 0")
         self.assertIn("VYR 3.15 - (OS/2 Version)  Nov 30 1997", screen[1])
         self.assertTrue(any("BBS Type       : Maximus 2.02" in line for line in screen))
         self.assertTrue(any("Current Area   : Area " in line for line in screen))
@@ -137,7 +140,7 @@ class EditorInTerminal(unittest.TestCase):
 
     def test_help_paged_to_its_last_page_and_back(self):
         t = self.run_in_terminal("help", "22")
-        screen = t.wait_for("VYR On-Line Help")
+        screen = t.wait_for("VYR On-Line Help", "=== File area manager")
         self.assertTrue(any("=== File area manager" in line for line in screen))
         for _ in range(10):
             if any("[END OF SECTION]" in line for line in t.screen()):

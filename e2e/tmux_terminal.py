@@ -71,15 +71,18 @@ class TmuxTerminal:
     def screen_with_attributes(self):
         return self._tmux("capture-pane", "-p", "-e", "-t", "e2e").stdout
 
-    def wait_for(self, text, timeout=10.0):
-        """Waits until text shows anywhere on the screen; returns the screen."""
+    def wait_for(self, text, *more, timeout=10.0):
+        """Waits until text (and every further text given) shows on the
+        screen; returns the screen. A screen is drawn in more than one
+        update, so wait for everything that will be looked at."""
+        texts = (text,) + more
         deadline = time.time() + timeout
         while True:
             lines = self.screen()
-            if any(text in line for line in lines):
+            if all(any(t in line for line in lines) for t in texts):
                 return lines
             if time.time() > deadline:
-                raise AssertionError(f"{text!r} did not appear; screen:\n" + "\n".join(lines))
+                raise AssertionError(f"{texts!r} did not appear; screen:\n" + "\n".join(lines))
             time.sleep(0.05)
 
     def exit_status(self, timeout=10.0):

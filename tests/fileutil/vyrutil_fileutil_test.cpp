@@ -196,6 +196,35 @@ TEST_F(VyrutilFileutilTest, TrackNumbersFlagsAndTheConfigurationDirectory) {
                                  "\\TRACKING.VYR' to look up 'B.ZIP': Permission denied\n");
 }
 
+// With a configuration, the tracking file lives in the configuration
+// directory its main record names (header 118 bytes, the directory field at
+// 6483 of the record: 41 bytes, NUL-terminated).
+TEST_F(VyrutilFileutilTest, TrackUsesTheDirectoryOfTheMainRecord) {
+  std::filesystem::create_directory(At("CFG"));
+  std::filesystem::create_directory(At("OTHER"));
+  ASSERT_EQ(Vyrutil({"create", "--force"}, At("CFG")).exitCode, 0);
+  std::string main = ReadBytes(At("CFG/CONFIG.VYR"));
+  ASSERT_EQ(main.size(), 118u + 8161u);
+  const std::string other = At("OTHER") + "\\";
+  ASSERT_LT(other.size(), 41u);
+  main.replace(118 + 6483, 41, std::string(41, '\0'));
+  main.replace(118 + 6483, other.size(), other);
+  WriteBytes(At("CFG/CONFIG.VYR"), main);
+
+  const testing::ChildResult run = Vyrutil({"track", "A.ZIP"}, At("CFG"));
+  EXPECT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, "1 0x0000 A.ZIP\n");
+  EXPECT_EQ(ReadBytes(At("OTHER/TRACKING.VYR")).size(), 10u);
+  EXPECT_FALSE(std::filesystem::exists(At("CFG/TRACKING.VYR")));
+
+  // A damaged configuration is said, and nothing is tracked.
+  WriteBytes(At("CFG/CONFIG.VYR"), main.substr(0, 100));
+  const testing::ChildResult damaged = Vyrutil({"track", "B.ZIP"}, At("CFG"));
+  EXPECT_EQ(damaged.exitCode, 1);
+  EXPECT_NE(damaged.errors.find("is damaged"), std::string::npos) << damaged.errors;
+  EXPECT_EQ(ReadBytes(At("OTHER/TRACKING.VYR")).size(), 10u);
+}
+
 // Six vyrutil processes at once, each tracking the same ten new names:
 // every name is in the file once.
 TEST_F(VyrutilFileutilTest, TrackFromSeveralProcessesAtOnce) {

@@ -17,6 +17,7 @@
 
 #include "commands.hpp"
 #include "config/configuration.hpp"
+#include "configuration_session.hpp"
 #include "console/code_page_437.hpp"
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
@@ -417,66 +418,20 @@ void PrintRecords(const Json& records) {
 }
 
 // ---------------------------------------------------------------------------
-// The configuration as the commands find it.
-
-struct Session {
+// The configuration as the commands find it; the library's error lines
+// go to standard error and make the command fail.
+struct Session : ConfigurationSession {
   Session() {
     configuration.SetMessageSink([this](std::string_view text, int level) {
       std::cerr << text << "\n";
       if (level < 0) failed = true;
     });
   }
-  console::HeadlessBackend backend;
-  console::ConsoleServices console{backend};
-  Configuration configuration{console};
   bool failed = false;  // the library reported an error line
 };
 
-std::string MainFilePath() {
-  return Configuration::ConfigDirectory() + std::string(config::kMainFileName);
-}
-
-// The length and version word of a main file, read without the library.
-struct MainFileProbe {
-  std::int64_t length = -1;  // -1: cannot be read
-  int version = -1;          // -1: too short to hold one
-};
-MainFileProbe ProbeMainFile(const std::string& path) {
-  MainFileProbe probe;
-  platform::Result<platform::File> file =
-      platform::File::Open(path, "rb", platform::Share::DenyNone);
-  if (!file) return probe;
-  probe.length = file->Length().value_or(-1);
-  std::uint8_t word[2] = {0, 0};
-  const platform::Result<std::size_t> got = file->Read(word, 2);
-  if (got && *got == 2) probe.version = word[0] | word[1] << 8;
-  return probe;
-}
-
-// Opens and loads the main file; false with a message when it is missing,
-// empty or cut short. A file of another layout version ends the program
-// through the library (its messages, exit code 1).
 bool OpenAndLoad(Session& session) {
-  const std::string path = MainFilePath();
-  if (!platform::Exists(path)) {
-    std::cerr << "vyrutil: no configuration: '" << HostName(path)
-              << "' does not exist (run 'vyrutil create')\n";
-    return false;
-  }
-  const MainFileProbe probe = ProbeMainFile(path);
-  // An older layout is the library's to report; a cut current one is damaged.
-  const bool cut =
-      probe.length >= 0 && probe.length < static_cast<std::int64_t>(config::kConfigFileSize);
-  if (cut && (probe.version < 0 || probe.version == config::kConfigVersion)) {
-    std::cerr << "vyrutil: '" << HostName(path) << "' is damaged: " << probe.length << " of "
-              << config::kConfigFileSize << " bytes; nothing was changed\n";
-    return false;
-  }
-  if (!session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
-    std::cerr << "vyrutil: cannot open '" << HostName(path) << "' for reading and writing\n";
-    return false;
-  }
-  return session.configuration.LoadConfiguration();
+  return session.OpenAndLoad();
 }
 
 // ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 
 #include "commands.hpp"
 #include "config/configuration.hpp"
+#include "configuration_session.hpp"
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
 #include "console/screen_kit.hpp"
@@ -35,33 +36,6 @@ namespace {
 
 using config::ConfigFile;
 using config::Configuration;
-
-// The configuration, loaded on a console of its own: its messages for a
-// configuration of another layout go to standard output before any screen
-// is drawn.
-struct LoadedConfiguration {
-  console::HeadlessBackend backend;
-  console::ConsoleServices console{backend};
-  Configuration configuration{console};
-};
-
-std::string MainFilePath() {
-  return Configuration::ConfigDirectory() + "CONFIG.VYR";
-}
-
-bool Load(LoadedConfiguration& loaded) {
-  const std::string path = MainFilePath();
-  if (!platform::Exists(path)) {
-    std::cerr << "vyrutil: no configuration: '" << path
-              << "' does not exist (run 'vyrutil create')\n";
-    return false;
-  }
-  if (!loaded.configuration.OpenConfigFile(ConfigFile::MainFile)) {
-    std::cerr << "vyrutil: cannot open '" << path << "' for reading and writing\n";
-    return false;
-  }
-  return loaded.configuration.LoadConfiguration();
-}
 
 bool OnTerminal(const char* command) {
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return true;
@@ -176,8 +150,8 @@ int Pick(const std::string& name) {
     return 2;
   }
   const PickableField& field = found->second;
-  LoadedConfiguration loaded;
-  if (!Load(loaded)) return 1;
+  ConfigurationSession loaded;
+  if (!loaded.OpenAndLoad()) return 1;
   if (!OnTerminal("pick")) return 1;
 
   // Nothing chosen while the field keeps a value no picker stores.
@@ -245,8 +219,8 @@ int Select(const std::string& kind, std::optional<int> list, std::optional<int> 
   const ConfigFile code = list ? ConfigFile::ListsFile : ConfigFile::BulletinsFile;
   const int number = list ? *list : *bulletin;
   const char* what = list ? "listing" : "bulletin";
-  LoadedConfiguration loaded;
-  if (!Load(loaded)) return 1;
+  ConfigurationSession loaded;
+  if (!loaded.OpenAndLoad()) return 1;
   Configuration& configuration = loaded.configuration;
   const ConfigFile areas = files ? ConfigFile::FileAreasFile : ConfigFile::MsgAreasFile;
   if (!configuration.OpenConfigFile(code) || !configuration.OpenConfigFile(areas)) {
@@ -306,8 +280,8 @@ int Help(int topic) {
               << "; the topics: -1, 0-8, 11-14, 21-24, 31, 32\n";
     return 1;
   }
-  LoadedConfiguration loaded;
-  if (!Load(loaded)) return 1;
+  ConfigurationSession loaded;
+  if (!loaded.OpenAndLoad()) return 1;
   const std::string directory = loaded.configuration.mainRecord.configDirectory.Get();
   for (std::string_view name : {editor::kHelpIndexName, editor::kManualName}) {
     const std::string path = directory + std::string(name);

@@ -8,11 +8,13 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "commands.hpp"
 #include "config/configuration.hpp"
+#include "configuration_session.hpp"
 #include "console/string_tools.hpp"
 #include "fileutil/toolbox.hpp"
 #include "platform/file.hpp"
@@ -165,13 +167,22 @@ struct TrackArguments {
   std::string directory;
 };
 
-// --dir, else the configuration directory as the library finds it ("VYR",
-// else the current directory).
-std::string TrackingDirectory(const TrackArguments& args) {
-  if (args.directory.empty()) return config::Configuration::ConfigDirectory();
-  std::string directory = args.directory;
-  console::StringTools::AddBackslash(directory);
-  return directory;
+// --dir; else the configuration directory of the main record, where the
+// product keeps the tracking file, when there is a configuration; else the
+// configuration directory as the library finds it ("VYR", else the current
+// directory). Nothing when the configuration cannot be loaded (its message
+// is already on standard error).
+std::optional<std::string> TrackingDirectory(const TrackArguments& args) {
+  if (!args.directory.empty()) {
+    std::string directory = args.directory;
+    console::StringTools::AddBackslash(directory);
+    return directory;
+  }
+  if (!platform::Exists(MainFilePath())) return config::Configuration::ConfigDirectory();
+  ConfigurationSession session;
+  if (!session.OpenAndLoad()) return std::nullopt;
+  std::string directory = session.configuration.mainRecord.configDirectory.Get();
+  return directory.empty() ? config::Configuration::ConfigDirectory() : directory;
 }
 
 // Why a lookup got no record, told from what the tracking file and its
@@ -187,7 +198,9 @@ std::string TrackingTrouble(const std::string& directory, const std::string& pat
 }
 
 int RunTrack(const TrackArguments& args) {
-  const std::string directory = TrackingDirectory(args);
+  const std::optional<std::string> found = TrackingDirectory(args);
+  if (!found) return 1;
+  const std::string& directory = *found;
   for (const std::string& name : args.names) {
     fileutil::TrackingRecord record = Toolbox::FindTracking(directory, name);
     if (record.number.Get() == 0) {
@@ -217,7 +230,7 @@ void AddTrack(CLI::App& app, CommandContext& context) {
       "Done-flags to add and write back: 1 scanned, 2 description imported, 4 exported, "
       "8 comment, 16 converted (0x.. for hexadecimal)");
   command->add_option("--dir", args->directory,
-                      "Directory of TRACKING.VYR (default: VYR, else the current directory)");
+                      "Directory of TRACKING.VYR (default: the configuration's own directory)");
   command->callback([args, &context] { context.exitCode = RunTrack(*args); });
 }
 

@@ -18,6 +18,7 @@
 #include "bbsimport/import_drivers.hpp"
 #include "commands.hpp"
 #include "config/configuration.hpp"
+#include "configuration_session.hpp"
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
 #include "editor/status_screen.hpp"
@@ -38,29 +39,6 @@ constexpr int kOutdated = 3;
 
 void PrintError(std::string_view text, int level) {
   if (level == -1) std::cerr << "vyrutil: " << text << "\n";
-}
-
-// The configuration as the commands find it, on a console nobody sees.
-struct Session {
-  console::HeadlessBackend backend;
-  console::ConsoleServices console{backend};
-  config::Configuration configuration{console};
-};
-
-// Opens and loads "CONFIG.VYR"; false with a message when it cannot be
-// opened. A configuration of another layout ends the program through the
-// library, with its message and exit code 1.
-bool OpenConfiguration(Session& session) {
-  session.configuration.SetExitHandler([&session](int code) {
-    CopyConsoleToStandardError(session.console);
-    std::exit(code);
-  });
-  if (!session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
-    std::cerr << "vyrutil: cannot open the configuration '" << session.configuration.filePath
-              << "' for reading and writing\n";
-    return false;
-  }
-  return session.configuration.LoadConfiguration();
 }
 
 const char* OutcomeText(AreaOutcome outcome) {
@@ -114,8 +92,8 @@ class ImportStatusScreen {
 };
 
 int RunImport(bool messages, bool pack) {
-  Session session;
-  if (!OpenConfiguration(session)) return 1;
+  ConfigurationSession session;
+  if (!session.OpenAndLoad()) return 1;
   config::Configuration& configuration = session.configuration;
   // Off a terminal the lines are the result. On one the status screen shows
   // the import as it runs, or, when the terminal cannot be taken, the lines
@@ -174,8 +152,8 @@ int RunImport(bool messages, bool pack) {
 }
 
 int RunOutdated() {
-  Session session;
-  if (!OpenConfiguration(session)) return 1;
+  ConfigurationSession session;
+  if (!session.OpenAndLoad()) return 1;
   const config::Configuration& configuration = session.configuration;
   const auto settings = bbsimport::BbsSettings::From(configuration.mainRecord);
   bbsimport::BBSInfo info(PrintError);

@@ -1,0 +1,63 @@
+// The configuration as every vyrutil command finds it.
+
+#include "configuration_session.hpp"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "commands.hpp"
+#include "platform/file.hpp"
+#include "platform/filesystem.hpp"
+
+namespace vyr::vyrutil {
+
+using config::ConfigFile;
+using config::Configuration;
+
+std::string MainFilePath() {
+  return Configuration::ConfigDirectory() + std::string(config::kMainFileName);
+}
+
+MainFileProbe ProbeMainFile(const std::string& path) {
+  MainFileProbe probe;
+  platform::Result<platform::File> file =
+      platform::File::Open(path, "rb", {.share = platform::Share::DenyNone, .regularOnly = true});
+  if (!file) return probe;
+  probe.length = file->Length().value_or(-1);
+  std::uint8_t word[2] = {0, 0};
+  const platform::Result<std::size_t> got = file->Read(word, 2);
+  if (got && *got == 2) probe.version = word[0] | word[1] << 8;
+  return probe;
+}
+
+ConfigurationSession::ConfigurationSession() {
+  configuration.SetExitHandler([this](int code) {
+    CopyConsoleToStandardError(console);
+    std::exit(code);
+  });
+}
+
+bool ConfigurationSession::OpenAndLoad() {
+  const std::string path = MainFilePath();
+  if (!platform::Exists(path)) {
+    std::cerr << "vyrutil: no configuration: '" << HostName(path)
+              << "' does not exist (run 'vyrutil create')\n";
+    return false;
+  }
+  const MainFileProbe probe = ProbeMainFile(path);
+  // An older layout is the library's to report; a cut current one is damaged.
+  const bool cut =
+      probe.length >= 0 && probe.length < static_cast<std::int64_t>(config::kConfigFileSize);
+  if (cut && (probe.version < 0 || probe.version == config::kConfigVersion)) {
+    std::cerr << "vyrutil: '" << HostName(path) << "' is damaged: " << probe.length << " of "
+              << config::kConfigFileSize << " bytes; nothing was changed\n";
+    return false;
+  }
+  if (!configuration.OpenConfigFile(ConfigFile::MainFile)) {
+    std::cerr << "vyrutil: cannot open '" << HostName(path) << "' for reading and writing\n";
+    return false;
+  }
+  return configuration.LoadConfiguration();
+}
+
+}  // namespace vyr::vyrutil

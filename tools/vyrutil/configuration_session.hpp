@@ -1,0 +1,44 @@
+#pragma once
+// The configuration as every vyrutil command finds it: loaded by the
+// library on a console nobody sees, from the directory the library finds
+// ("VYR", else the current directory).
+
+#include <cstdint>
+#include <string>
+
+#include "config/configuration.hpp"
+#include "console/console_services.hpp"
+#include "console/headless_backend.hpp"
+
+namespace vyr::vyrutil {
+
+// "CONFIG.VYR" where the library looks for it.
+std::string MainFilePath();
+
+// The length and version word of a main file, read without the library.
+struct MainFileProbe {
+  std::int64_t length = -1;  // -1: cannot be read
+  int version = -1;          // -1: too short to hold one
+};
+MainFileProbe ProbeMainFile(const std::string& path);
+
+struct ConfigurationSession {
+  // Where the library ends the program (a configuration of another layout
+  // version), what it wrote on the unseen console goes to standard error
+  // first; its texts for standard output are already there.
+  ConfigurationSession();
+  ConfigurationSession(const ConfigurationSession&) = delete;
+  ConfigurationSession& operator=(const ConfigurationSession&) = delete;
+
+  // Opens and loads the main file; false with a message on standard error
+  // naming the file when it is missing, empty, cut short or cannot be
+  // opened. A file of another layout version ends the program through the
+  // library (its messages, exit code 1).
+  bool OpenAndLoad();
+
+  console::HeadlessBackend backend;
+  console::ConsoleServices console{backend};
+  config::Configuration configuration{console};
+};
+
+}  // namespace vyr::vyrutil
