@@ -107,7 +107,7 @@ class InstallerInTerminal(unittest.TestCase):
         t.wait_for("Enter the directory to install VYR into:")
         self.type_directory(self.target)
         screen = t.wait_for("Press any key to continue")
-        upper = self.target.upper() + "\\"
+        upper = self.target.upper() + "/"
         joined = "".join(line[17:59] for line in screen[7:16])
         self.assertIn("Installing " + upper + "A.TXT", joined)
         self.assertIn("Installed: 4; Not installed: 0", joined)
@@ -154,7 +154,7 @@ class InstallerInTerminal(unittest.TestCase):
         self.type_directory(self.target)
         screen = t.wait_for("Press any key to continue")
         joined = "".join(line[17:59] for line in screen[7:16])
-        self.assertIn("! Unable to create " + self.target.upper() + "\\A.TXT", joined)
+        self.assertIn("! Unable to create " + self.target.upper() + "/A.TXT", joined)
         self.assertIn("Installed: 3; Not installed: 1", joined)
         self.decline_folder_and_end("n")
         with open(locked, "rb") as f:
@@ -244,10 +244,11 @@ class InstallerInTerminal(unittest.TestCase):
         t.wait_for("Press any key to continue")
         self.decline_folder_and_end("n")
         screen = t.screen()
-        upper = self.target.upper() + "\\"
-        self.assertIn("VYR 3.15 installation directory: " + self.target + "/ (" + upper + ")",
-                      screen[0] + screen[1] + screen[2], "\n".join(screen))
+        # Typed the host's way, the directory is shown with '/' throughout.
+        upper = self.target.upper() + "/"
         lines = [line.rstrip() for line in screen]
+        self.assertIn("VYR 3.15 installation directory: " + self.target + "/", lines,
+                      "\n".join(screen))
         self.assertIn("Installed: 3; Not installed: 1", lines)
         self.assertIn("! Not installed: " + upper + "A.TXT - (Permission denied)", lines)
 

@@ -211,12 +211,12 @@ class InstallerUnderRealUse(test_installer.InstallerInTerminal):
         self.type_directory(self.target)
         screen = t.wait_for("Press any key to continue")
         joined = "".join(line[17:59] for line in screen[7:16])
-        self.assertIn("! Unable to write " + self.target.upper() + "\\BIG.BIN", joined)
+        self.assertIn("! Unable to write " + self.target.upper() + "/BIG.BIN", joined)
         self.assertIn("Installed: 3; Not installed: 1", joined)
         self.decline_folder_and_end("n")
         self.assertEqual(sorted(os.listdir(self.target)), ["A.TXT", "EMPTY.DAT", "INSTALL2.CMD"])
         lines = [line.rstrip() for line in t.screen()]
-        self.assertIn("! Not installed: " + self.target.upper() + "\\BIG.BIN - (File too large)",
+        self.assertIn("! Not installed: " + self.target.upper() + "/BIG.BIN - (File too large)",
                       lines)
 
     def test_screen_is_centred_on_a_larger_terminal(self):

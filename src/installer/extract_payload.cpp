@@ -149,6 +149,17 @@ std::string FaultLine(Fault fault, const std::string& shown) {
   return "! Unable to set the date of " + shown;
 }
 
+// The target as the progress window shows it. The product joins the
+// directory and the name with a backslash; a directory typed the host's
+// way (with '/', such as /OPT/VYR) is shown with '/' throughout, never as
+// /OPT/VYR\VYR.DOC. Both separators name the same file.
+std::string ShownTarget(const std::string& installDir, const std::string& target) {
+  std::string shown = target;
+  if (installDir.find('/') != std::string::npos)
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+  return EscapeControlBytes(shown);
+}
+
 }  // namespace
 
 ExtractResult ExtractPayload(platform::File& installerFile, const std::string& installDir,
@@ -173,7 +184,7 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     const PayloadEntry& entry = directory.entries[i];
     const std::string name = entry.Name();
     const std::string target = installDir + name;
-    const std::string shown = EscapeControlBytes(target);
+    const std::string shown = ShownTarget(installDir, target);
 
     console.CheckInterrupt();
     // Only a plain name keeps the file inside the installation directory.

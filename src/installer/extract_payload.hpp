@@ -56,7 +56,8 @@ struct ExtractResult {
 // does a signal that ends the program meanwhile (once the program's signal
 // handlers are installed, platform/fatal_signals.hpp). Between two blocks
 // the console is asked whether the user pressed Ctrl-C, which ends the
-// program the same way. Control bytes in the target path show as \xNN.
+// program the same way. Control bytes in the target path show as \xNN; a
+// directory typed with '/' shows its targets with '/' throughout.
 // The foreground stays at the last colour set. Closes installerFile.
 ExtractResult ExtractPayload(platform::File& installerFile, const std::string& installDir,
                              console::ConsoleServices& console);

@@ -127,8 +127,12 @@ std::string HostDirectory(const std::string& installDir) {
 std::vector<std::string> ReportOf(const std::string& installDir, const std::string& hostDirectory,
                                   const ExtractResult& counts) {
   std::vector<std::string> report;
+  // The directory as typed is added only when it is in the product's form
+  // (C:\VYR\, or relative): a host path typed with '/' differs from the
+  // host directory in case alone.
+  const bool typedAsHostPath = installDir.find('/') != std::string::npos;
   report.push_back("VYR " + std::string(kVersion) + " installation directory: " + hostDirectory +
-                   (installDir.empty() ? "" : " (" + installDir + ")"));
+                   (installDir.empty() || typedAsHostPath ? "" : " (" + installDir + ")"));
   report.push_back("Installed: " + std::to_string(counts.installed) +
                    "; Not installed: " + std::to_string(counts.notInstalled));
   for (const FileNotInstalled& failure : counts.failures) {

@@ -330,6 +330,54 @@ TEST_F(InstallerFlowTest, ReportForTheNormalScreenNamesTheDirectoryTotalsAndFail
             }));
 }
 
+// A directory typed the host's way, with '/', shows each target with '/'
+// throughout (the product would join it to the name with a backslash), and
+// the report names the host directory alone.
+const char kProgressTextSlashes[] =
+    "                            VYR 3.15 - Installation                             \n"
+    "════════════════════════════════════════════════════════════════════════════════\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒╔═══════════════════════════════════════════════╗▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installing OUT/SUB/A.TXT                      ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installing OUT/SUB/BIG.BIN                    ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installing OUT/SUB/EMPTY.DAT                  ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installing OUT/SUB/INSTALL2.CMD               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║ Installed: 4; Not installed: 0                ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║       Press any key to continue               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒║                                               ║▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒╚═══════════════════════════════════════════════╝▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒▒\n"
+    "────────────────────────────────────────────────────────────────────────────────\n"
+    "                                                                                \n";
+
+TEST_F(InstallerFlowTest, DirectoryTypedWithSlashesShowsItsTargetsWithSlashes) {
+  mkdir("out/sub", 0755);
+  backend_.PushKeys(
+      "x"
+      "out/sub\r"
+      "x"
+      "n");
+  const std::vector<std::string> report = Run(installer_);
+  const std::size_t progress = FirstFrameWith(backend_, "Press any key to continue");
+  ASSERT_LT(progress, backend_.frames.size());
+  EXPECT_EQ(PictureOf(backend_.frames[progress]).text, kProgressTextSlashes);
+  char realRoot[4096];
+  ASSERT_NE(realpath(root_.c_str(), realRoot), nullptr);
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0], "VYR 3.15 installation directory: " + std::string(realRoot) + "/out/sub/");
+  EXPECT_EQ(ReadBytes(root_ + "/out/sub/A.TXT"), "first file\r\n");
+}
+
 // The system names the program's own file by its host path, which may hold
 // a backslash as part of a directory's name.
 TEST_F(InstallerFlowTest, InstallerInADirectoryWithABackslashReadsItsOwnFile) {
