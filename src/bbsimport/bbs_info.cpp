@@ -8,6 +8,7 @@
 #include "console/string_tools.hpp"
 #include "platform/ascii.hpp"
 #include "platform/filesystem.hpp"
+#include "platform/path.hpp"
 #include "platform/result.hpp"
 
 namespace vyr::bbsimport {
@@ -20,9 +21,10 @@ constexpr std::size_t kErrorTextRoom = 150;
 constexpr std::size_t kMsgAreaNameRoom = 35;
 
 // A directory text followed by a name. The product keeps directories with
-// their trailing backslash; one typed without it still names the directory.
+// their trailing backslash; one typed without it still names the directory,
+// and one named the host's way (/srv/bbs/) keeps its own separator.
 std::string InDirectory(std::string directory, std::string_view name) {
-  if (!directory.empty()) StringTools::AddBackslash(directory);
+  if (!directory.empty()) platform::AddDirectorySeparator(directory);
   directory.append(name);
   return directory;
 }

@@ -69,7 +69,7 @@ Configuration::Configuration(console::ConsoleServices& console)
 std::string Configuration::ConfigDirectory() {
   std::string directory = platform::GetEnvironment("VYR").value_or("");
   console::StringTools::StripBackslash(directory);
-  if (!directory.empty()) console::StringTools::AddBackslash(directory);
+  if (!directory.empty()) platform::AddDirectorySeparator(directory);
   return directory;
 }
 
@@ -88,7 +88,8 @@ std::string Configuration::EnterConfigDirectory(bool upperCase) {
     // bare names, so the directory must become current all the same.
     (void)platform::ChangeDirectory(directory);
   }
-  console::StringTools::AddBackslash(directory);
+  // A host path keeps its own separator: /tmp/cfg/ names /TMP/CFG/CONFIG.VYR.
+  platform::AddDirectorySeparator(directory);
   return directory;
 }
 
@@ -107,13 +108,13 @@ bool Configuration::CreateConfiguration() {
   const std::string directory = EnterConfigDirectory(true);
   filePath = directory + std::string(kMainFileName);
   // The record names the directory as "VYR" has it, upper-cased, with a
-  // backslash appended unless it ends in one (unlike the file names above,
+  // separator appended unless it ends in one (unlike the file names above,
   // no trailing backslash is taken away first).
   std::string prefix;
   if (const std::optional<std::string> vyr = platform::GetEnvironment("VYR");
       vyr && !vyr->empty()) {
     prefix = platform::AsciiUpper(*vyr);
-    console::StringTools::AddBackslash(prefix);
+    platform::AddDirectorySeparator(prefix);
   }
 
   ConfigRecord record;

@@ -1,5 +1,4 @@
 #include "platform/path.hpp"
-#include "platform/ascii.hpp"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,6 +10,8 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+
+#include "platform/ascii.hpp"
 
 namespace vyr::platform {
 namespace {
@@ -91,6 +92,13 @@ std::optional<std::string> MatchEntry(const std::string& base, std::string_view 
 }
 
 }  // namespace
+
+void AddDirectorySeparator(std::string& directory) {
+  if (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) return;
+  const bool hostStyle =
+      directory.find('/') != std::string::npos && directory.find('\\') == std::string::npos;
+  directory += hostStyle ? '/' : '\\';
+}
 
 PathParts SplitPath(std::string_view path) {
   PathParts parts;

@@ -28,6 +28,15 @@ struct PathParts {
 
 PathParts SplitPath(std::string_view path);
 
+// Ends a directory text with a separator so that a name can be appended:
+// nothing when it already ends in '\' or '/', else the one its other
+// separators use: '/' for a host-style path such as /opt/vyr (one that holds
+// '/' and no '\'), '\' otherwise. An empty text becomes "\". For the
+// product's own paths this is the plain appending of a backslash; a
+// directory named the host's way stays in one form (/OPT/VYR/, never
+// /OPT/VYR/\ or /OPT/VYR\).
+void AddDirectorySeparator(std::string& directory);
+
 // Drive numbers: 1 = A:, 2 = B:, 3 = C: ...
 int CurrentDrive();
 // Makes a drive current; false when the drive is not mapped to a host directory.

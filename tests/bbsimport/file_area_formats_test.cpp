@@ -367,6 +367,18 @@ TEST_F(FileAreaFormats, AMissingFileOrAnUnknownPackageDoesNotOpen) {
   }
 }
 
+// A BBS directory named the host's way keeps '/' before the file's name.
+TEST_F(FileAreaFormats, AHostBbsDirectoryIsNamedInOneForm) {
+  BBSInfo info;
+  for (const std::string& directory : {scratch_.At("BBS") + "/", scratch_.At("BBS")}) {
+    BbsSettings settings = Settings(BbsType::RemoteAccess250);
+    settings.bbsDirectory = directory;
+    EXPECT_FALSE(info.OpenFileAreas(settings));
+    EXPECT_EQ(info.ErrorText(), "! Unable to open '" + scratch_.At("BBS") +
+                                    "/FILES.RA' - (No such file or directory)");
+  }
+}
+
 TEST_F(FileAreaFormats, StampsAreThoseOfTheFileRead) {
   WriteBbsFile("FILES.RA", RemoteAccess2Files());
   {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "config_test_support.hpp"
+#include "platform/ascii.hpp"
 #include "platform/path.hpp"
 
 namespace vyr::config::testing {
@@ -107,6 +108,26 @@ TEST_F(ConfigurationTest, DirectoryFieldAndLogFileNameKeepTheTrailingBackslashes
   }
 }
 
+// "VYR" named the host's way, with or without its trailing '/': the file,
+// the directory field and the log file name keep '/' throughout.
+TEST_F(ConfigurationTest, VyrAsAHostPathKeepsItsSlashes) {
+  std::filesystem::create_directories(scratch_.At("bbs/cfg"));
+  const std::string upper = platform::AsciiUpper(scratch_.At("bbs/cfg"));
+  for (const std::string& vyr : {scratch_.At("bbs/cfg") + "/", scratch_.At("bbs/cfg")}) {
+    vyr_.Set(vyr);
+    ASSERT_TRUE(configuration_.CreateConfiguration()) << vyr;
+    configuration_.CloseConfigFile(ConfigFile::MainFile);
+    EXPECT_EQ(configuration_.filePath, upper + "/CONFIG.VYR");
+    const std::string bytes = ReadBytes(scratch_.At("bbs/cfg/CONFIG.VYR"));
+    ASSERT_EQ(bytes.size(), 8279u);
+    EXPECT_EQ(bytes.substr(118 + 6483, 41), Field(upper + "/", 41)) << vyr;
+    EXPECT_EQ(bytes.substr(118 + 6934, 41), Field(upper + "/VYR.LOG", 41)) << vyr;
+    ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::MainFile));
+    EXPECT_EQ(configuration_.filePath, scratch_.At("bbs/cfg") + "/CONFIG.VYR");
+    configuration_.CloseConfigFile(ConfigFile::MainFile);
+  }
+}
+
 #ifdef __linux__
 // The old main file is never deleted: the new one is renamed over it, so a
 // crash at any point leaves a whole "CONFIG.VYR". The directory is watched
@@ -140,7 +161,7 @@ TEST_F(ConfigurationTest, VyrAsHostPathWithoutDriveIsMadeCurrentToo) {
   vyr_.Set(scratch_.At("cfg"));
   WriteBytes(scratch_.At("cfg/CONFIG.VYR"), MainFileBytes(10));
   ASSERT_TRUE(configuration_.OpenConfigFile(ConfigFile::MainFile));
-  EXPECT_EQ(configuration_.filePath, scratch_.At("cfg") + "\\CONFIG.VYR");
+  EXPECT_EQ(configuration_.filePath, scratch_.At("cfg") + "/CONFIG.VYR");
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(scratch_.At("cfg")));
 }
 

@@ -40,6 +40,32 @@ TEST(SplitPathTest, GivesDriveDirectoryNameAndExtension) {
   }
 }
 
+// The product's directories get a backslash; one named the host's way keeps
+// '/', so that a name appended to it is never in a mixed form.
+TEST(AddDirectorySeparatorTest, EndsADirectoryInTheFormItIsWrittenIn) {
+  struct Case {
+    const char* directory;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"C:\\VYR", "C:\\VYR\\"},
+      {"C:\\VYR\\", "C:\\VYR\\"},
+      {"VYR", "VYR\\"},
+      {"", "\\"},
+      {"C:", "C:\\"},
+      {"/opt/vyr", "/opt/vyr/"},
+      {"/opt/vyr/", "/opt/vyr/"},
+      {"out/sub", "out/sub/"},
+      {"C:\\A/B", "C:\\A/B\\"},
+      {"/OPT/VYR\\", "/OPT/VYR\\"},
+  };
+  for (const Case& c : cases) {
+    std::string directory = c.directory;
+    AddDirectorySeparator(directory);
+    EXPECT_EQ(directory, c.result) << c.directory;
+  }
+}
+
 using ResolvePathTest = TempDirectoryTest;
 
 TEST_F(ResolvePathTest, MatchesExistingNamesWithoutRegardToCase) {
