@@ -244,13 +244,12 @@ class InstallerInTerminal(unittest.TestCase):
         t.wait_for("Press any key to continue")
         self.decline_folder_and_end("n")
         screen = t.screen()
-        # Typed the host's way, the directory is shown with '/' throughout.
-        upper = self.target.upper() + "/"
+        # The report names the directory and the files as the host does.
         lines = [line.rstrip() for line in screen]
         self.assertIn("VYR 3.15 installation directory: " + self.target + "/", lines,
                       "\n".join(screen))
         self.assertIn("Installed: 3; Not installed: 1", lines)
-        self.assertIn("! Not installed: " + upper + "A.TXT - (Permission denied)", lines)
+        self.assertIn("! Not installed: " + self.target + "/A.TXT - (Permission denied)", lines)
 
 
 class InstallerProgramFile(unittest.TestCase):

@@ -216,7 +216,7 @@ class InstallerUnderRealUse(test_installer.InstallerInTerminal):
         self.decline_folder_and_end("n")
         self.assertEqual(sorted(os.listdir(self.target)), ["A.TXT", "EMPTY.DAT", "INSTALL2.CMD"])
         lines = [line.rstrip() for line in t.screen()]
-        self.assertIn("! Not installed: " + self.target.upper() + "/BIG.BIN - (File too large)",
+        self.assertIn("! Not installed: " + self.target + "/BIG.BIN - (File too large)",
                       lines)
 
     def test_screen_is_centred_on_a_larger_terminal(self):

@@ -187,6 +187,16 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     const std::string shown = ShownTarget(installDir, target);
 
     console.CheckInterrupt();
+    // As the host names the file, whole from the root, for the report after
+    // the program ends; the shown target for a name that names no file
+    // here. Only asked for when a file is reported.
+    const auto hostPath = [&] {
+      if (!names || !IsPlainFileName(name)) return shown;
+      std::string host = names->HostPath(name);
+      if (host.empty() || host.front() != '/') host = platform::CurrentDirectory() + "/" + host;
+      return EscapeControlBytes(host);
+    };
+
     // Only a plain name keeps the file inside the installation directory.
     // The target is never followed if it is a symbolic link, and a
     // directory is refused; an existing file is cut only once the sharing
@@ -214,7 +224,7 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     if (!file) {
       PrintLine(console, console::kLightRed, "! Unable to create " + shown);
       ++result.notInstalled;
-      result.failures.push_back({shown, reason});
+      result.failures.push_back({shown, hostPath(), reason});
       continue;
     }
 
@@ -232,7 +242,7 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
       // Written whole: the bytes stay, only the date is not ours to set.
       PrintLine(console, console::kYellow, FaultLine(outcome.fault, shown));
       ++result.installed;
-      result.undated.push_back(shown);
+      result.undated.push_back(hostPath());
       continue;
     }
     // A file cut short is not an installed file.
@@ -240,7 +250,7 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     RemovePartialFile(target);
     PrintLine(console, console::kLightRed, FaultLine(outcome.fault, shown));
     ++result.notInstalled;
-    result.failures.push_back({shown, outcome.reason});
+    result.failures.push_back({shown, hostPath(), outcome.reason});
   }
   (void)installerFile.Close();
   return result;

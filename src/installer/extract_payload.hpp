@@ -21,7 +21,8 @@ inline constexpr std::uint64_t kCopyStepSize = std::uint64_t{4} << 20;
 
 // A stored file that was not installed, and why, in words for the user.
 struct FileNotInstalled {
-  std::string target;  // as shown in the progress window
+  std::string target;    // as shown in the progress window
+  std::string hostPath;  // as the host names it (the target when the name is no file name)
   std::string reason;
 };
 
@@ -33,7 +34,8 @@ struct ExtractResult {
   std::string refusal;
   // Each file not installed, in order, with its reason.
   std::vector<FileNotInstalled> failures;
-  // Files installed whole whose date and time could not be set.
+  // Files installed whole whose date and time could not be set, as the host
+  // names them.
   std::vector<std::string> undated;
 };
 

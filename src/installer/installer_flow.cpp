@@ -136,7 +136,7 @@ std::vector<std::string> ReportOf(const std::string& installDir, const std::stri
   report.push_back("Installed: " + std::to_string(counts.installed) +
                    "; Not installed: " + std::to_string(counts.notInstalled));
   for (const FileNotInstalled& failure : counts.failures) {
-    report.push_back("! Not installed: " + failure.target + " - (" + failure.reason + ")");
+    report.push_back("! Not installed: " + failure.hostPath + " - (" + failure.reason + ")");
   }
   for (const std::string& undated : counts.undated) {
     report.push_back("! Installed, but its date could not be set: " + undated);

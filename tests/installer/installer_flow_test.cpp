@@ -310,7 +310,8 @@ TEST_F(InstallerFlowTest, DamagedInstallerSaysSoBeforeAskingAnything) {
 }
 
 // After the program ends, the normal screen keeps the directory, the
-// totals and each file not installed with its reason.
+// totals and each file not installed with its reason, named as the host
+// names it (the progress window showed OUT\BIG.BIN).
 TEST_F(InstallerFlowTest, ReportForTheNormalScreenNamesTheDirectoryTotalsAndFailures) {
   testing::WriteBytes(root_ + "/out/BIG.BIN", "keep");
   ASSERT_EQ(chmod((root_ + "/out/BIG.BIN").c_str(), 0444), 0);
@@ -326,7 +327,7 @@ TEST_F(InstallerFlowTest, ReportForTheNormalScreenNamesTheDirectoryTotalsAndFail
             (std::vector<std::string>{
                 "VYR 3.15 installation directory: " + std::string(realRoot) + "/out/ (OUT\\)",
                 "Installed: 3; Not installed: 1",
-                "! Not installed: OUT\\BIG.BIN - (Permission denied)",
+                "! Not installed: " + std::string(realRoot) + "/out/BIG.BIN - (Permission denied)",
             }));
 }
 

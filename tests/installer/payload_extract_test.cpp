@@ -498,7 +498,7 @@ TEST_F(ExtractPayloadTest, FileOfAnotherUserIsKeptWhenItsDateCannotBeSet) {
       report,
       "2 0\n" + Picture(lines, ' ') +
           Picture({Colours(lines[0], 'A'), Colours(lines[1], 'A'), Colours(lines[2], 'E')}, '7') +
-          "undated C:\\I\\S.TXT\n");
+          "undated " + At("I/S.TXT") + "\n");
   EXPECT_EQ(ReadBytes(At("I/S.TXT")), files[1].content);
   EXPECT_EQ(ReadBytes(At("I/MINE.TXT")), files[0].content);
 }
