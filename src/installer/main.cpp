@@ -36,12 +36,12 @@ int main(int, char** argv) {
   // writes fail like a full disk instead of killing the program.
   vyr::platform::InstallFatalSignalHandlers();
   const std::string programPath = OwnProgramPath(argv[0]);
-  std::string error;
-  auto terminal = vyr::terminal::TerminalBackend::Open({}, &error);
-  if (!terminal) {
-    std::fprintf(stderr, "%s: %s\n", programPath.c_str(), error.c_str());
+  auto opened = vyr::terminal::TerminalBackend::Open();
+  if (!opened) {
+    std::fprintf(stderr, "%s: %s\n", programPath.c_str(), opened.error().text.c_str());
     return 1;
   }
+  const std::unique_ptr<vyr::terminal::TerminalBackend> terminal = std::move(opened).value();
   vyr::console::ConsoleServices console(*terminal);
   std::vector<std::string> report;
   {

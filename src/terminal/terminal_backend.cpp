@@ -115,10 +115,11 @@ cchar_t RenderCell(const Cell& cell, ColourModel colours, GlyphSet glyphs,
 
 }  // namespace
 
-std::unique_ptr<TerminalBackend> TerminalBackend::Open(const TerminalOptions& options,
-                                                       std::string* error) {
+platform::Result<std::unique_ptr<TerminalBackend>> TerminalBackend::Open(
+    const TerminalOptions& options) {
   std::unique_ptr<TerminalBackend> backend(new TerminalBackend());
-  if (!backend->Start(options, error)) return nullptr;
+  std::string reason;
+  if (!backend->Start(options, &reason)) return platform::Failure(std::move(reason));
   return backend;
 }
 

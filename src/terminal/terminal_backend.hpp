@@ -29,6 +29,7 @@
 #include <string>
 
 #include "console/console_backend.hpp"
+#include "platform/result.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/terminal_mapping.hpp"
 
@@ -48,10 +49,11 @@ struct TerminalOptions {
 
 class TerminalBackend final : public ConsoleBackend {
  public:
-  // Takes over the terminal. Gives nothing, with a reason in error, when the
-  // terminal type is unknown or another TerminalBackend is open.
-  static std::unique_ptr<TerminalBackend> Open(const TerminalOptions& options = {},
-                                               std::string* error = nullptr);
+  // Takes over the terminal. Fails, with the reason as its text, when the
+  // streams are not a terminal, the terminal type is unknown or cannot
+  // place the cursor, or another TerminalBackend is open.
+  static platform::Result<std::unique_ptr<TerminalBackend>> Open(
+      const TerminalOptions& options = {});
   ~TerminalBackend() override;
   TerminalBackend(const TerminalBackend&) = delete;
   TerminalBackend& operator=(const TerminalBackend&) = delete;

@@ -63,13 +63,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  std::string error;
-  std::unique_ptr<vyr::terminal::TerminalBackend> backend =
-      vyr::terminal::TerminalBackend::Open({}, &error);
-  if (!backend) {
-    std::fprintf(stderr, "console_terminal_demo: %s\n", error.c_str());
+  auto opened = vyr::terminal::TerminalBackend::Open();
+  if (!opened) {
+    std::fprintf(stderr, "console_terminal_demo: %s\n", opened.error().text.c_str());
     return 2;
   }
+  const std::unique_ptr<vyr::terminal::TerminalBackend> backend = std::move(opened).value();
   ConsoleServices console(*backend);
   Draw(console);
 

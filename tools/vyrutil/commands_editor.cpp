@@ -51,13 +51,12 @@ bool OnTerminal(const char* command) {
 class TerminalScreen {
  public:
   static std::unique_ptr<TerminalScreen> Open() {
-    std::string error;
-    auto terminal = terminal::TerminalBackend::Open({}, &error);
+    auto terminal = terminal::TerminalBackend::Open();
     if (!terminal) {
-      std::cerr << "vyrutil: cannot use the terminal: " << error << "\n";
+      std::cerr << "vyrutil: cannot use the terminal: " << terminal.error().text << "\n";
       return nullptr;
     }
-    return std::unique_ptr<TerminalScreen>(new TerminalScreen(std::move(terminal)));
+    return std::unique_ptr<TerminalScreen>(new TerminalScreen(std::move(terminal).value()));
   }
   ~TerminalScreen() {
     console.SetCursorShape(static_cast<int>(console::CursorShape::Normal));

@@ -59,10 +59,10 @@ const char* OutcomeText(AreaOutcome outcome) {
 class ImportStatusScreen {
  public:
   static std::unique_ptr<ImportStatusScreen> Open(const std::string& bbsName, std::string option) {
-    std::unique_ptr<terminal::TerminalBackend> backend = terminal::TerminalBackend::Open();
+    auto backend = terminal::TerminalBackend::Open();
     if (!backend) return nullptr;
     return std::unique_ptr<ImportStatusScreen>(
-        new ImportStatusScreen(std::move(backend), bbsName, std::move(option)));
+        new ImportStatusScreen(std::move(backend).value(), bbsName, std::move(option)));
   }
   ~ImportStatusScreen() { backend_->Shutdown(); }
   ImportStatusScreen(const ImportStatusScreen&) = delete;
