@@ -96,7 +96,7 @@ int ChooseItem(console::ScreenKit& kit, console::BoxSpec& spec, int columns,
   console::ConsoleServices& console = kit.Console();
   const auto draw = [&] {
     // DrawBox appends the cells that complete the last column to the text
-    // it is given: each drawing starts from the spec's own text.
+    // it is given: each drawing starts from the box descriptor's own text.
     std::string text = spec.text;
     kit.DrawBox(text, spec.title, spec.left, spec.top, spec.width, c, lines, sel, spec.barWidth);
   };

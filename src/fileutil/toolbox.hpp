@@ -76,7 +76,7 @@ class Toolbox {
   // mode 0 copies each matching file into the current directory, mode 1
   // deletes the files of those names from the current directory.
   void ApplyFileList(std::string_view listPath, int mode);
-  // Deletes every ordinary file matching the spec, read-only ones included.
+  // Deletes every ordinary file matching the pattern, read-only ones included.
   void DeleteMatching(std::string_view spec);
   // Empties the current directory and removes its subdirectories, except
   // hidden and system files (and the directories that hold them).
