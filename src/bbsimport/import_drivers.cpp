@@ -1,6 +1,7 @@
 #include "bbsimport/import_drivers.hpp"
 
 #include "bbsimport/bbs_info.hpp"
+#include "platform/little_endian.hpp"
 
 namespace vyr::bbsimport {
 namespace {
@@ -75,9 +76,12 @@ bool StoreArea(config::Configuration& configuration, ConfigFile code, Record& cu
     return appended;
   }
   const bool read = configuration.ReadRecord(code, n);
+  // A new message-area file starts with one blank record: the first area
+  // imported into it is new, not an area found again.
+  const bool blank = platform::EncodeRecord(current) == platform::EncodeRecord(Record{});
   merge(current, working);
   const bool written = read && configuration.WriteRecord(code, n);
-  Tell(options, n, areaNumber, working.name.Get(), AreaOutcome::Kept);
+  Tell(options, n, areaNumber, working.name.Get(), blank ? AreaOutcome::Added : AreaOutcome::Kept);
   return written;
 }
 

@@ -292,8 +292,13 @@ TEST_F(ImportDrivers, NewMessageAreasAreAppendedWhole) {
                                                  .Pascal(41, "C:\\TG\\")
                                                  .Pascal(82, "SECOND")
                                                  .U8(270, 2)}));
-  // A new message-area file starts with one all-zero record: the first area goes there.
-  ASSERT_TRUE(ImportMsgAreas(configuration_));
+  // A new message-area file starts with one all-zero record: the first area
+  // goes there, and is told as new like the one appended after it.
+  std::vector<AreaOutcome> told;
+  ImportOptions options;
+  options.observer = [&](const AreaReport& report) { told.push_back(report.outcome); };
+  ASSERT_TRUE(ImportMsgAreas(configuration_, options));
+  EXPECT_EQ(told, (std::vector<AreaOutcome>{AreaOutcome::Added, AreaOutcome::Added}));
   EXPECT_EQ(ReadBytes("MSGAREA.VYR"), Records({RecordBytes(kMsgArea)
                                                    .Field(0, "First", 41)
                                                    .U16(122, 65535)
