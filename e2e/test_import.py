@@ -65,7 +65,7 @@ class ImportInTerminal(unittest.TestCase):
         # The areas were shown on the status screen, not as lines: the
         # summary is the first thing on the normal screen.
         self.assertEqual(screen[0].rstrip(),
-                         "File areas of RemoteAccess 2.50: 0 kept, 2 new, 0 marked deleted")
+                         "File areas of RemoteAccess 2.50: 0 kept, 0 replaced, 2 new, 0 marked deleted")
         self.assertEqual(screen[1].rstrip(), "[exited 0]")
         with open(os.path.join(self.config, "FILEAREA.VYR"), "rb") as f:
             areas = f.read()

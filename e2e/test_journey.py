@@ -269,9 +269,9 @@ class FirstConfiguration(unittest.TestCase):
                             ra_msg_area(1, "Local", 0x00, 5, "")
                             + ra_msg_area(7, "Echo", 0x80, 20, "c:\\jam\\echo\\"), FIRST_STAMP)
         self.import_areas("files",
-                          "File areas of RemoteAccess 2.50: 0 kept, 3 new, 0 marked deleted")
+                          "File areas of RemoteAccess 2.50: 0 kept, 0 replaced, 3 new, 0 marked deleted")
         self.import_areas("messages",
-                          "Message areas of RemoteAccess 2.50: 0 kept, 2 new, 0 marked deleted")
+                          "Message areas of RemoteAccess 2.50: 0 kept, 0 replaced, 2 new, 0 marked deleted")
         bbs = self.bbs + "/"
         areas = self.config_file("FILEAREA.VYR")
         self.assertEqual(len(areas), 4 * FILE_AREA)
@@ -319,7 +319,7 @@ class FirstConfiguration(unittest.TestCase):
         self.assertIn("File areas: changed since the last import", self.lines())
         self.assertIn("Message areas: unchanged since the last import", self.lines())
         self.import_areas("files",
-                          "File areas of RemoteAccess 2.50: 3 kept, 1 new, 0 marked deleted")
+                          "File areas of RemoteAccess 2.50: 1 kept, 2 replaced, 1 new, 0 marked deleted")
         areas = self.config_file("FILEAREA.VYR")
         self.assertEqual(len(areas), 5 * FILE_AREA)
         self.assert_file_area(areas, 1, "Games", 3, 20, 0x0000, bbs + "FILES\\GAMES\\")

@@ -16,9 +16,13 @@ std::int32_t& RecordCountOf(config::Configuration& configuration, ConfigFile cod
   return configuration.recordCount[static_cast<std::size_t>(config::StreamIndex(code) - 1)];
 }
 
+void Tell(const ImportOptions& options, AreaReport report) {
+  if (options.observer) options.observer(report);
+}
+
 void Tell(const ImportOptions& options, int recordNumber, std::int16_t areaNumber, std::string name,
           AreaOutcome outcome) {
-  if (options.observer) options.observer({recordNumber, areaNumber, std::move(name), outcome});
+  Tell(options, {recordNumber, areaNumber, std::move(name), outcome, 0, {}});
 }
 
 // The fields the package decides; every other setting of the area stays.
@@ -66,8 +70,9 @@ bool MarkSurplusDeleted(config::Configuration& configuration, ConfigFile code, R
 // False when a record cannot be read or written.
 template <typename Record>
 bool StoreArea(config::Configuration& configuration, ConfigFile code, Record& current,
-               const Record& working, int n, std::int16_t areaNumber,
+               const Record& working, int n, platform::S16 Record::*number,
                void (*merge)(Record&, const Record&), const ImportOptions& options) {
+  const std::int16_t areaNumber = (working.*number).Get();
   current = {};
   if (n > RecordCountOf(configuration, code)) {
     current = working;
@@ -79,9 +84,17 @@ bool StoreArea(config::Configuration& configuration, ConfigFile code, Record& cu
   // A new message-area file starts with one blank record: the first area
   // imported into it is new, not an area found again.
   const bool blank = platform::EncodeRecord(current) == platform::EncodeRecord(Record{});
+  AreaReport report{n, areaNumber, working.name.Get(), AreaOutcome::Kept, 0, {}};
+  if (blank) {
+    report.outcome = AreaOutcome::Added;
+  } else if ((current.*number).Get() != areaNumber) {
+    report.outcome = AreaOutcome::Replaced;
+    report.replacedNumber = (current.*number).Get();
+    report.replacedName = current.name.Get();
+  }
   merge(current, working);
   const bool written = read && configuration.WriteRecord(code, n);
-  Tell(options, n, areaNumber, working.name.Get(), blank ? AreaOutcome::Added : AreaOutcome::Kept);
+  Tell(options, std::move(report));
   return written;
 }
 
@@ -104,7 +117,7 @@ bool ImportFileAreas(config::Configuration& configuration, const ImportOptions& 
   for (FileAreaRecord working = defaults; written && info.ReadFileArea(working);
        working = defaults) {
     ++n;
-    written = StoreArea(configuration, kCode, current, working, n, working.bbsAreaNumber.Get(),
+    written = StoreArea(configuration, kCode, current, working, n, &FileAreaRecord::bbsAreaNumber,
                         MergeFileArea, options);
   }
   if (written && n < RecordCountOf(configuration, kCode)) {
@@ -130,7 +143,7 @@ bool ImportMsgAreas(config::Configuration& configuration, const ImportOptions& o
   bool written = true;
   int n = 1;
   for (MsgAreaRecord working{}; written && info.ReadMsgArea(working); working = {}) {
-    written = StoreArea(configuration, kCode, current, working, n, working.board.Get(),
+    written = StoreArea(configuration, kCode, current, working, n, &MsgAreaRecord::board,
                         MergeMsgArea, options);
     ++n;
   }

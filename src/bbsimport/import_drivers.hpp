@@ -20,6 +20,9 @@ enum class AreaOutcome {
   Kept,           // an existing area, updated from the package
   Added,          // a new area, appended
   MarkedDeleted,  // the package no longer has it
+  // The record held another area (another number) before: the areas are
+  // merged by position, so this area now has the settings of that one.
+  Replaced,
 };
 
 struct AreaReport {
@@ -27,6 +30,9 @@ struct AreaReport {
   std::int16_t areaNumber = 0;  // the area's number in the BBS (board for message areas)
   std::string name;
   AreaOutcome outcome = AreaOutcome::Kept;
+  // Replaced: the area the record held before.
+  std::int16_t replacedNumber = 0;
+  std::string replacedName;
 };
 
 struct ImportOptions {

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "bbsimport/bbs_directory_fixture.hpp"
 #include "config/configuration.hpp"
@@ -97,10 +100,11 @@ TEST_F(ImportDrivers, FewerBbsFileAreasUpdateInPlaceAndMarkTheSurplusDeleted) {
              Records({Defaults(), OldFileArea(1, 0), OldFileArea(2, 1), OldFileArea(3, 0)}));
   const std::string mainFile = ReadBytes("CONFIG.VYR");
 
-  std::vector<std::pair<int, AreaOutcome>> told;
+  std::vector<std::tuple<int, AreaOutcome, int, std::string>> told;
   ImportOptions options;
   options.observer = [&](const AreaReport& report) {
-    told.emplace_back(report.recordNumber, report.outcome);
+    told.emplace_back(report.recordNumber, report.outcome, report.replacedNumber,
+                      report.replacedName);
   };
   ASSERT_TRUE(ImportFileAreas(configuration_, options));
 
@@ -136,9 +140,19 @@ TEST_F(ImportDrivers, FewerBbsFileAreasUpdateInPlaceAndMarkTheSurplusDeleted) {
   EXPECT_EQ(configuration_.header.fileAreaDate.Get(), kStampDate);
   EXPECT_EQ(configuration_.header.fileAreaTime.Get(), kStampTime);
   EXPECT_EQ(ReadBytes("CONFIG.VYR"), mainFile) << "the stamps are saved by the caller";
-  EXPECT_EQ(told,
-            (std::vector<std::pair<int, AreaOutcome>>{
-                {1, AreaOutcome::Kept}, {2, AreaOutcome::Kept}, {3, AreaOutcome::MarkedDeleted}}));
+  // Merged by position: both records held areas of other numbers (11 and
+  // 12), which Games (17) and Utils (2) replace with their settings.
+  EXPECT_EQ(told, (std::vector<std::tuple<int, AreaOutcome, int, std::string>>{
+                      {1, AreaOutcome::Replaced, 11, "Old area 1"},
+                      {2, AreaOutcome::Replaced, 12, "Old area 2"},
+                      {3, AreaOutcome::MarkedDeleted, 0, ""}}));
+  // Imported again, each record holds the area of its own number: kept.
+  told.clear();
+  ASSERT_TRUE(ImportFileAreas(configuration_, options));
+  EXPECT_EQ(told, (std::vector<std::tuple<int, AreaOutcome, int, std::string>>{
+                      {1, AreaOutcome::Kept, 0, ""},
+                      {2, AreaOutcome::Kept, 0, ""},
+                      {3, AreaOutcome::MarkedDeleted, 0, ""}}));
 }
 
 TEST_F(ImportDrivers, MoreBbsFileAreasAreAppendedOnTheDefaults) {

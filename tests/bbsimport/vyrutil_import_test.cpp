@@ -95,7 +95,7 @@ TEST_F(VyrutilImport, FewerThenMoreAreasAcrossRuns) {
                                              ImportedFileArea(bbsDirectory_, 2, 0),
                                              ImportedFileArea(bbsDirectory_, 3, 0)}));
   EXPECT_NE(run.output.find("    3     3  Area 3"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("0 kept, 3 new, 0 marked deleted"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("0 kept, 0 replaced, 3 new, 0 marked deleted"), std::string::npos) << run.output;
   // The stamps of FILES.RA are in the saved header.
   const std::string main = Config("CONFIG.VYR");
   EXPECT_EQ(Le16At(main, 10), (12 << 11) | (34 << 5) | 28);

@@ -41,14 +41,18 @@ void PrintError(std::string_view text, int level) {
   if (level == -1) std::cerr << "vyrutil: " << text << "\n";
 }
 
-const char* OutcomeText(AreaOutcome outcome) {
-  switch (outcome) {
+std::string OutcomeText(const AreaReport& report) {
+  switch (report.outcome) {
     case AreaOutcome::Kept:
       return "kept";
     case AreaOutcome::Added:
       return "new";
     case AreaOutcome::MarkedDeleted:
       return "marked deleted";
+    case AreaOutcome::Replaced:
+      // The record and its settings were those of another area.
+      return "replaces " + std::to_string(report.replacedNumber) + " " +
+             PrintableText(report.replacedName);
   }
   return "";
 }
@@ -104,7 +108,7 @@ int RunImport(bool messages, bool pack) {
         configuration.BbsName(), messages ? "Importing message areas" : "Importing file areas");
   }
   std::ostream& lines = isatty(STDOUT_FILENO) ? std::cerr : std::cout;
-  int counts[3] = {0, 0, 0};
+  int counts[4] = {0, 0, 0, 0};  // by AreaOutcome
   int errors = 0;
   std::vector<std::string> pending;  // messages wait until the terminal is given back
   bbsimport::ImportOptions options;
@@ -126,7 +130,7 @@ int RunImport(bool messages, bool pack) {
     }
     char line[200];
     std::snprintf(line, sizeof line, "%5d %5d  %-40s  %s", report.recordNumber, report.areaNumber,
-                  PrintableText(report.name).c_str(), OutcomeText(report.outcome));
+                  PrintableText(report.name).c_str(), OutcomeText(report).c_str());
     lines << line << "\n";
   };
   const bool ran = messages ? bbsimport::ImportMsgAreas(configuration, options)
@@ -139,7 +143,8 @@ int RunImport(bool messages, bool pack) {
     return 1;
   }
   std::cout << (messages ? "Message" : "File") << " areas of " << configuration.BbsName() << ": "
-            << counts[0] << " kept, " << counts[1] << " new, " << counts[2] << " marked deleted\n";
+            << counts[0] << " kept, " << counts[3] << " replaced, " << counts[1] << " new, "
+            << counts[2] << " marked deleted\n";
   // The new stamps become permanent with the main file; packing saves it too.
   if (pack) {
     configuration.PackRecordFiles(false);
