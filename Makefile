@@ -6,7 +6,7 @@
 PRESET ?= $(if $(CI),ci,default)
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench debug test-debug test-asan check-deps clean
+.PHONY: all build run test bench debug test-debug test-asan fuzz check-deps clean
 
 all: build
 
@@ -42,5 +42,13 @@ test-asan: check-deps
 	@cmake --build --preset asan
 	@ctest --preset asan -j $(JOBS)
 
+# The fuzzing harnesses of fuzz/, built with clang and libFuzzer and run
+# FUZZ_SECONDS each (default 30), FUZZ_JOBS at a time (default 4); crash
+# inputs go to build-fuzz/fuzz-crashes/. Not part of `make test`.
+fuzz:
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+	@fuzz/run_fuzzers.sh build-fuzz
+
 clean:
-	rm -rf build build-debug build-asan
+	rm -rf build build-debug build-asan build-fuzz

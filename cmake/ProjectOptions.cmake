@@ -22,6 +22,14 @@ if(VYR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzzing build: every library instrumented for libFuzzer's coverage and
+# both sanitizers; the harnesses of fuzz/ add the fuzzer's own main.
+if(VYR_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=all -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Include roots. Every header is included as "subsystem/header.hpp", and a
 # target sees only its own root and the roots of the libraries it links:
 # each library exports a generated folder in the build tree,
