@@ -68,6 +68,11 @@ def seeds():
         offsets.append(len(manual))
         manual += b"Section %d\r\ntext of section\r\n\f\r\n    Page 3\r\nlast\r\n" % k
     index = b"".join(le32(o) for o in offsets)
+    numbers = le32(0x237E19E0) + le32(0x0000016D) + le32(3) + b"\x04\x11\x0c\x61"
+    yield "text_values_fuzz", [numbers + b"LISTS[1,3,5-9] X", numbers + b"Normal/1",
+                               numbers + b"17 Dec 97", numbers + b"2147483648 FILES.ZIP"]
+    yield "editor_codes_fuzz", [bytes([p]) + le16(v) + b"\xd0\xd0\xc8\r" for p in range(18)
+                                for v in (0, 3, 0xFFFF)]
     yield "help_viewer_fuzz", [bytes([t | 0x40]) + index + manual for t in (0, 2, 5, 9)]
 
 
