@@ -53,6 +53,9 @@ def seeds():
         b"\x02PK\x03\x04" + b"\0" * 26 + b"PK\x05\x06" + b"\0" * 18,
         b"\x00\x60\xea" + le16(30) + bytes(range(30)) + b"\0\0\0\0",
         b"\x01Rar!\x1a\x07\x00" + b"\x00" * 20,
+        bytes([8 * 6 + 3]) + b"\x60\xea" + le16(30) + bytes(range(30)),
+        bytes([8 * 1 + 3]) + b"\x05\x4d-lh5-" + b"\0" * 20,
+        bytes([8 * 5 + 3]) + b"\x1a\x08" + b"\0" * 20,
         b"\x03MZ" + le16(0x90) + le16(3) + b"\0" * 60 + b"PK\x03\x04" + b"\0" * 40,
     ]
     yield "tracking_file_fuzz", [le32(0x12345678) + le32(1) + le16(0) +
