@@ -41,7 +41,7 @@ DATE_FORMAT = HEADER + 7022
 # FILEAREA.VYR: 653-byte records, record 0 the defaults for new areas.
 FILE_AREA = 653
 FA_NAME, FA_SECURITY, FA_STORAGE, FA_FLAGS = 0, 123, 127, 139
-FA_DELETED, FA_NUMBER, FA_DOWNLOAD = 145, 147, 195
+FA_DELETED, FA_NUMBER, FA_DOWNLOAD, FA_FILE_LIST = 145, 147, 195, 324
 # MSGAREA.VYR: 459-byte records from record 1.
 MSG_AREA = 459
 MA_NAME, MA_SECURITY, MA_BASE, MA_BOARD, MA_DELETED, MA_PATH = 0, 122, 124, 126, 128, 130
@@ -244,11 +244,11 @@ class FirstConfiguration(unittest.TestCase):
         for line in expected:
             self.assertIn(line, shown, "\n".join(self.lines()))
 
-    def assert_file_area(self, areas, record, name, number, level, flags, directory):
+    def assert_file_area(self, areas, record, name, number, level, flags, directory, storage=0):
         base = record * FILE_AREA
         self.assertEqual(text(areas, base + FA_NAME, 41), name)
         self.assertEqual(u32(areas, base + FA_SECURITY), level, name)
-        self.assertEqual(s16(areas, base + FA_STORAGE), 0, name)  # RemoteAccess FDB
+        self.assertEqual(s16(areas, base + FA_STORAGE), storage, name)  # 0 RemoteAccess FDB
         self.assertEqual(u16(areas, base + FA_FLAGS), flags, name)
         self.assertEqual(s16(areas, base + FA_DELETED), 0, name)
         self.assertEqual(s16(areas, base + FA_NUMBER), number, name)
@@ -277,8 +277,8 @@ class FirstConfiguration(unittest.TestCase):
         self.assertEqual(len(areas), 4 * FILE_AREA)
         self.assertEqual(areas[:FILE_AREA], bytes(FILE_AREA), "the defaults record")
         self.assert_file_area(areas, 1, "Games", 3, 20, 0x0000, bbs + "FILES\\GAMES\\")
-        self.assert_file_area(areas, 2, "Utilities", 5, 10, 0x0003, bbs + "UTILS\\")
-        self.assert_file_area(areas, 3, "Uploads", 9, 5, 0x0000, bbs + "UPLOADS\\")
+        self.assert_file_area(areas, 2, "Utilities", 5, 10, 0x0003, bbs + "UTILS/")
+        self.assert_file_area(areas, 3, "Uploads", 9, 5, 0x0000, bbs + "UPLOADS/")
         messages = self.config_file("MSGAREA.VYR")
         self.assertEqual(len(messages), 2 * MSG_AREA)
         for record, (name, level, base, board, path) in enumerate(
@@ -302,7 +302,7 @@ class FirstConfiguration(unittest.TestCase):
                         "    1     3  Games                                     RemoteAccess FDB"
                         "   no       " + bbs + "FILES\\GAMES\\",
                         "    2     5  Utilities                                 RemoteAccess FDB"
-                        "   no       " + bbs + "UTILS\\")
+                        "   no       " + bbs + "UTILS/")
         self.show_areas("messages",
                         "    2     7  Echo                                      JAM       no"
                         "       C:\\JAM\\ECHO")
@@ -323,17 +323,17 @@ class FirstConfiguration(unittest.TestCase):
         areas = self.config_file("FILEAREA.VYR")
         self.assertEqual(len(areas), 5 * FILE_AREA)
         self.assert_file_area(areas, 1, "Games", 3, 20, 0x0000, bbs + "FILES\\GAMES\\")
-        self.assert_file_area(areas, 2, "Uploads", 9, 5, 0x0000, bbs + "UPLOADS\\")
-        self.assert_file_area(areas, 3, "Graphics", 11, 30, 0x0001, bbs + "GFX\\")
-        self.assert_file_area(areas, 4, "Music", 12, 40, 0x0000, bbs + "MUSIC\\")
+        self.assert_file_area(areas, 2, "Uploads", 9, 5, 0x0000, bbs + "UPLOADS/")
+        self.assert_file_area(areas, 3, "Graphics", 11, 30, 0x0001, bbs + "GFX/")
+        self.assert_file_area(areas, 4, "Music", 12, 40, 0x0000, bbs + "MUSIC/")
         main = self.config_file()
         self.assertEqual([u16(main, o) for o in (FILE_AREA_TIME, FILE_AREA_DATE)],
                          [SECOND_TIME, SECOND_DATE])
         self.show_areas("files",
                         "    2     9  Uploads                                   RemoteAccess FDB"
-                        "   no       " + bbs + "UPLOADS\\",
+                        "   no       " + bbs + "UPLOADS/",
                         "    4    12  Music                                     RemoteAccess FDB"
-                        "   no       " + bbs + "MUSIC\\")
+                        "   no       " + bbs + "MUSIC/")
         self.assertNotIn("Utilities", "".join(self.term.screen()))
 
         # Step 6: a date format picked with the arrows.
@@ -380,6 +380,48 @@ class FirstConfiguration(unittest.TestCase):
         t.send("Escape")
         self.assertEqual(t.exit_status(), 0)
         self.assertFalse(t.alternate_screen_on())
+
+
+    def test_maximus_areas_with_an_included_control_file(self):
+        self.install()
+        self.create_configuration()
+        t = self.vyrutil_in_terminal("pick", "bbsType")
+        t.wait_for("Concord 0.01", "Maximus 2.02", "Type of BBS software you are running")
+        t.send("Down", "Down", "Down", "Down", "Enter")  # the 5th choice
+        self.assertEqual(t.exit_status(), 0)
+        self.assertIn("bbsType = 11", self.lines())
+        for field, value in (("bbsDirectory", self.bbs + "/"),
+                             ("workDirectory", self.scratch + "/")):
+            self.assertEqual(self.vyrutil("set", field, value).returncode, 0)
+        games = self.work + "/files/games/"  # not made: kept as given, upper-cased
+        self.write_bbs_file("FILEAREA.CTL",
+                            ("% The areas of this BBS\r\n"
+                             "FileArea 1\r\n"
+                             "   Desc      Games and Utilities for OS/2\r\n"
+                             "   Acs       Sysop\r\n"
+                             f"   Download  {games}\r\n"
+                             "   FileList  c:\\max\\games.bbs\r\n"
+                             "End FileArea\r\n"
+                             "Include cdrom.ctl\r\n").encode(), FIRST_STAMP)
+        self.write_bbs_file("CDROM.CTL",
+                            b"FileArea 2\r\n\tType CD\r\n\tAcs Normal\r\n\tDesc Shareware CD\r\n"
+                            b"\tDownload CDROM\\SHARE\r\nEnd FileArea\r\n", SECOND_STAMP)
+        self.import_areas("files",
+                          "File areas of Maximus 2.02: 0 kept, 0 replaced, 2 new, 0 marked deleted")
+        areas = self.config_file("FILEAREA.VYR")
+        self.assertEqual(len(areas), 3 * FILE_AREA)
+        # Storage type 2: FILES.BBS, with the path of its list.
+        self.assert_file_area(areas, 1, "Games and Utilities for OS/2", 1, 10, 0x0000,
+                              games.upper(), storage=2)
+        self.assertEqual(text(areas, FILE_AREA + FA_FILE_LIST, 329), "c:\\max\\games.bbs")
+        self.assert_file_area(areas, 2, "Shareware CD", 2, 2, 0x0001,
+                              self.bbs + "/CDROM\\SHARE\\", storage=2)
+        self.assertEqual(text(areas, 2 * FILE_AREA + FA_FILE_LIST, 329), "")
+        # Only the top control file's stamp counts; the work file is gone.
+        main = self.config_file()
+        self.assertEqual([u16(main, o) for o in (FILE_AREA_TIME, FILE_AREA_DATE)],
+                         [FIRST_TIME, FIRST_DATE])
+        self.assertEqual(os.listdir(self.scratch), [])
 
 
 if __name__ == "__main__":

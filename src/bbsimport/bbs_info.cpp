@@ -33,6 +33,12 @@ bool HasDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':';
 }
 
+// A path named the host's way from its root (/srv/files/games): as whole
+// as one that names its drive.
+bool IsHostAbsolute(std::string_view path) {
+  return !path.empty() && path.front() == '/';
+}
+
 void RemoveLeadingBackslash(std::string& path) {
   if (!path.empty() && path.front() == '\\') path.erase(0, 1);
 }
@@ -306,8 +312,10 @@ bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
 
 // Numbering, name and download directory: a directory that does not exist
 // as given is taken relative to the BBS directory. One that names its drive
-// cannot be relative and is kept as given (a CD-ROM that is not in its
-// drive at the time of the import, say).
+// or starts at the host's root cannot be relative and is kept as given (a
+// CD-ROM that is not in its drive at the time of the import, say). The
+// separator that ends it is the one the path uses (/SRV/BBS/GAMES/, never
+// /SRV/BBS/GAMES/\).
 void BBSInfo::CleanUp(config::FileAreaRecord& area) const {
   if (area.bbsAreaNumber.Get() == 0)
     area.bbsAreaNumber = static_cast<std::int16_t>(fileAreaCounter_);
@@ -319,11 +327,11 @@ void BBSInfo::CleanUp(config::FileAreaRecord& area) const {
   std::string directory = area.downloadDirectory.Get();
   StringTools::StripBackslash(directory);
   directory = platform::AsciiUpper(directory);
-  if (!HasDrive(directory) && !platform::Exists(directory)) {
+  if (!HasDrive(directory) && !IsHostAbsolute(directory) && !platform::Exists(directory)) {
     RemoveLeadingBackslash(directory);
     directory = InBbsDirectory(directory);
   }
-  StringTools::AddBackslash(directory);
+  platform::AddDirectorySeparator(directory);
   area.downloadDirectory.Set(directory);
 }
 
@@ -352,7 +360,7 @@ void BBSInfo::CleanUp(config::MsgAreaRecord& area) const {
     if (platform::Exists(relative)) path = relative;
   }
   if (!suffix.empty()) path.resize(path.find(suffix));
-  if (base == MsgBaseType::StarDotMsg) StringTools::AddBackslash(path);
+  if (base == MsgBaseType::StarDotMsg) platform::AddDirectorySeparator(path);
   area.path.Set(path);
 }
 

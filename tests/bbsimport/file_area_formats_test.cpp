@@ -282,6 +282,30 @@ TEST_F(FileAreaFormats, AnExistingDownloadDirectoryIsKeptUpperCased) {
   EXPECT_EQ(areas[0].name.Get(), "Area");
 }
 
+// A directory named the host's way from its root is whole like one naming
+// its drive: kept as given whether it exists or not, and ended with the
+// separator it uses.
+TEST_F(FileAreaFormats, AHostDirectoryFromTheRootIsKeptAndEndsInItsOwnSeparator) {
+  std::filesystem::create_directories(HostPath("Host/Games"));
+  const std::string existing = HostPath("Host/Games");
+  struct Case {
+    std::string given;
+    std::string stored;
+  } cases[] = {
+      {"/nowhere/games/", "/NOWHERE/GAMES/"},
+      {"/nowhere/games", "/NOWHERE/GAMES/"},
+      {existing + "/", Upper(existing) + "/"},
+      {"FILES/NEW/", bbsDirectory_ + "FILES/NEW/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    WriteBbsFile("FILECFG.DAT", RecordBytes(234).Pascal(0, "Area").Pascal(67, c.given));
+    const auto areas = ReadFileAreas(BbsType::QuickBbs276);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].downloadDirectory.Get(), c.stored);
+  }
+}
+
 TEST_F(FileAreaFormats, AFileEndingInsideARecordGivesThatAreaWithZeros) {
   const std::string whole = RemoteAccess2Files();
   WriteBbsFile("FILES.RA", whole.substr(0, 168 + 60));  // the second record up to its directory
