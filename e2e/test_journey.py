@@ -220,7 +220,7 @@ class FirstConfiguration(unittest.TestCase):
         # to "RemoteAccess 2.50", the 13th of 16.
         t.send("Up", "Up", "Up", "Up", "Enter")
         self.assertEqual(t.exit_status(), 0)
-        self.assertIn("bbsType = 3", self.lines())
+        self.assertEqual(self.lines()[:2], ["bbsType = 3", "[exited 0]"])
         for field, value in (("bbsDirectory", self.bbs + "/"),
                              ("workDirectory", self.scratch + "/")):
             done = self.vyrutil("set", field, value)
@@ -342,7 +342,8 @@ class FirstConfiguration(unittest.TestCase):
         t.wait_for("MM-DD-YY", "YY-DD-MM", "Default date format to use")
         t.send("Down", "Down", "Enter")
         self.assertEqual(t.exit_status(), 0)
-        self.assertIn("dateFormat = 2", self.lines())
+        # The box's prompt went with the box: the result alone stays.
+        self.assertEqual(self.lines()[:2], ["dateFormat = 2", "[exited 0]"])
         after = self.config_file()
         self.assertEqual(s16(after, DATE_FORMAT), 2)  # DD-MM-YY
         self.assertEqual(after[:DATE_FORMAT] + after[DATE_FORMAT + 2:],
@@ -359,7 +360,7 @@ class FirstConfiguration(unittest.TestCase):
         t.wait_for("Save (Y/n)?")
         t.send("Enter")
         self.assertEqual(t.exit_status(), 0)
-        self.assertIn("listing 1 files: 3 12", self.lines())
+        self.assertEqual(self.lines()[:2], ["listing 1 files: 3 12", "[exited 0]"])
         lists = self.config_file("LISTS.VYR")
         self.assertEqual(len(lists), LIST)
         self.assertEqual(s16(lists, LIST_MAX_AGE), 30)
@@ -380,6 +381,7 @@ class FirstConfiguration(unittest.TestCase):
         t.send("Escape")
         self.assertEqual(t.exit_status(), 0)
         self.assertFalse(t.alternate_screen_on())
+        self.assertEqual(self.lines()[0], "[exited 0]", "no key line of the closed box")
 
 
     def test_maximus_areas_with_an_included_control_file(self):

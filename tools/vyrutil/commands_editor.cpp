@@ -59,7 +59,11 @@ class TerminalScreen {
     return std::unique_ptr<TerminalScreen>(new TerminalScreen(std::move(terminal).value()));
   }
   ~TerminalScreen() {
+    // Row 25 holds the closed box's prompt or key line, which the terminal
+    // would otherwise show once more after the program: clear it.
+    kit.StatusMessage("");
     console.SetCursorShape(static_cast<int>(console::CursorShape::Normal));
+    console.Flush();
     terminal_->Shutdown();
   }
   TerminalScreen(const TerminalScreen&) = delete;
