@@ -95,7 +95,8 @@ TEST_F(VyrutilImport, FewerThenMoreAreasAcrossRuns) {
                                              ImportedFileArea(bbsDirectory_, 2, 0),
                                              ImportedFileArea(bbsDirectory_, 3, 0)}));
   EXPECT_NE(run.output.find("    3     3  Area 3"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("0 kept, 0 replaced, 3 new, 0 marked deleted"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("0 kept, 0 replaced, 3 new, 0 marked deleted"), std::string::npos)
+      << run.output;
   // The stamps of FILES.RA are in the saved header.
   const std::string main = Config("CONFIG.VYR");
   EXPECT_EQ(Le16At(main, 10), (12 << 11) | (34 << 5) | 28);
@@ -150,6 +151,14 @@ TEST_F(VyrutilImport, AMissingBbsFileChangesNothing) {
   EXPECT_FALSE(std::filesystem::exists(HostPath("CFG/FILEAREA.VYR")));
   EXPECT_FALSE(std::filesystem::exists(HostPath("CFG/MSGAREA.VYR")));
   EXPECT_EQ(Vyrutil({"outdated"}).exitCode, 1);
+}
+
+TEST_F(VyrutilImport, AreasWithoutAConfigurationSaySoInsteadOfListingNone) {
+  const ChildResult areas = Vyrutil({"areas"});
+  EXPECT_EQ(areas.exitCode, 1);
+  EXPECT_EQ(areas.output, "");
+  EXPECT_NE(areas.errors.find("no configuration: '"), std::string::npos) << areas.errors;
+  EXPECT_NE(areas.errors.find("CONFIG.VYR' does not exist"), std::string::npos) << areas.errors;
 }
 
 // The expanded copy of a control file that could not be written whole

@@ -199,6 +199,8 @@ bool ListRecords(const std::string& path, int firstNumber, Print print) {
 }
 
 int RunAreas(const std::string& which) {
+  // A mistyped "VYR" would list no areas as if there were none.
+  if (!MainFileExists()) return 1;
   const std::string directory = config::Configuration::ConfigDirectory();
   bool ok = true;
   if (which != "messages") {

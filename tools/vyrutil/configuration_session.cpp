@@ -37,13 +37,17 @@ ConfigurationSession::ConfigurationSession() {
   });
 }
 
+bool MainFileExists() {
+  const std::string path = MainFilePath();
+  if (platform::Exists(path)) return true;
+  std::cerr << "vyrutil: no configuration: '" << HostName(path)
+            << "' does not exist (run 'vyrutil create')\n";
+  return false;
+}
+
 bool ConfigurationSession::OpenAndLoad() {
   const std::string path = MainFilePath();
-  if (!platform::Exists(path)) {
-    std::cerr << "vyrutil: no configuration: '" << HostName(path)
-              << "' does not exist (run 'vyrutil create')\n";
-    return false;
-  }
+  if (!MainFileExists()) return false;
   const MainFileProbe probe = ProbeMainFile(path);
   // An older layout is the library's to report; a cut current one is damaged.
   const bool cut =

@@ -15,6 +15,10 @@ namespace vyr::vyrutil {
 // "CONFIG.VYR" where the library looks for it.
 std::string MainFilePath();
 
+// True when "CONFIG.VYR" is there; else false, with a message on standard
+// error naming the file.
+bool MainFileExists();
+
 // The length and version word of a main file, read without the library.
 struct MainFileProbe {
   std::int64_t length = -1;  // -1: cannot be read
