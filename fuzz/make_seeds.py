@@ -43,6 +43,9 @@ def seeds():
                                for body in (record, text[:700])]
     yield "bbs_area_files_fuzz", [bytes([t, k]) + text[:900] + b"@@" + record[:300]
                                    for t in range(18) for k in (0, 1)]
+    yield "import_fuzz", [bytes([t, k]) + text[:900] + b"@@" + record[:300]
+                          for t in range(18) for k in (0, 1)] + [
+        bytes([t, k]) + text[:900] + b"@@@@" + record[:700] for t in (0, 8) for k in (0, 1)]
     control = (b"FileArea 1\r\n  Download C:\\FILES\\ONE\\\r\n  ACS Normal/1\r\n"
                b"  Desc First area\r\nEnd FileArea\r\n"
                b"MsgArea 2\r\n  Path C:\\MSG\\TWO\r\n  ACS Sysop\r\n  Style Squish\r\n"
