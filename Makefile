@@ -46,6 +46,7 @@ test-asan: check-deps
 # FUZZ_SECONDS each (default 30), FUZZ_JOBS at a time (default 4); crash
 # inputs go to build-fuzz/fuzz-crashes/. Not part of `make test`.
 fuzz:
+	@tools/check-deps.sh fuzz
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
 	@fuzz/run_fuzzers.sh build-fuzz

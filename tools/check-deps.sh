@@ -2,6 +2,7 @@
 # Checks every build and test dependency. Missing Debian packages are
 # installed when this runs as root (or sudo works without a password);
 # otherwise each is named with the line that installs it.
+# `check-deps.sh fuzz` also checks what `make fuzz` needs (clang and libFuzzer).
 missing=""
 need() { # command-or-file, Debian package
   case "$1" in
@@ -22,7 +23,14 @@ check_all() {
   need /usr/include/nlohmann/json.hpp nlohmann-json3-dev
   need /usr/include/zlib.h zlib1g-dev
   need /usr/include/benchmark/benchmark.h libbenchmark-dev
+  if [ "$fuzzing" = yes ]; then
+    need clang++-14 clang-14
+    ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
+      missing="$missing libclang-rt-14-dev"
+  fi
 }
+fuzzing=no
+[ "${1:-}" = fuzz ] && fuzzing=yes
 check_all
 [ -z "$missing" ] && exit 0
 
