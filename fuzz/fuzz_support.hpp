@@ -15,13 +15,21 @@
 namespace vyr::fuzz {
 
 // A directory of this process's own under the system's temporary folder,
-// made on first use and kept for the whole run.
+// made on first use and kept for the whole run; removed when the run ends
+// normally (a crash leaves it, with the files of the failing input).
 inline const std::string& ScratchRoot() {
   static const std::string root = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "vyrfuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) std::abort();
     return pattern;
   }();
+  static const bool removedAtExit = [] {
+    return std::atexit([] {
+             std::error_code ignored;
+             std::filesystem::remove_all(root, ignored);
+           }) == 0;
+  }();
+  (void)removedAtExit;
   return root;
 }
 
