@@ -71,11 +71,13 @@ bool HasHelpTopic(int topic) {
 void ShowHelp(console::ScreenKit& kit, OnlineBox& box, std::string_view configurationDirectory,
               int topic) {
   const std::string directory(configurationDirectory);
-  auto index = platform::File::Open(directory + std::string(kHelpIndexName), "rb",
-                                    platform::Share::DenyNone);
+  // Only regular files: a FIFO or a device in their place would never end
+  // (or never begin) and the viewer would hang before showing anything.
+  const platform::File::OpenOptions options{.share = platform::Share::DenyNone,
+                                            .regularOnly = true};
+  auto index = platform::File::Open(directory + std::string(kHelpIndexName), "rb", options);
   if (!index) return;
-  auto manual =
-      platform::File::Open(directory + std::string(kManualName), "rt", platform::Share::DenyNone);
+  auto manual = platform::File::Open(directory + std::string(kManualName), "rt", options);
   if (!manual) return;
   const auto offsets = ReadOffsets(*index, manual->Length().value_or(0));
   (void)index->Close();

@@ -1,6 +1,7 @@
 #include "editor/help_viewer.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -251,6 +252,19 @@ TEST_F(HelpViewerTest, NothingWithoutBothFiles) {
   Show(11, {});
   EXPECT_TRUE(Frames().empty());
   EXPECT_EQ(screen_.backend.PresentCount(), 0);
+}
+
+TEST_F(HelpViewerTest, AFifoInPlaceOfAHelpFileShowsNothingAndDoesNotWait) {
+  const SmallManual manual;
+  WriteBytes(scratch_.At("VYRDOC.IDX"), IndexOf(manual.offsets));
+  ASSERT_EQ(mkfifo(scratch_.At("VYR.DOC").c_str(), 0600), 0);
+  Show(11, {});
+  std::filesystem::remove(scratch_.At("VYR.DOC"));
+  std::filesystem::remove(scratch_.At("VYRDOC.IDX"));
+  WriteBytes(scratch_.At("VYR.DOC"), manual.text);
+  ASSERT_EQ(mkfifo(scratch_.At("VYRDOC.IDX").c_str(), 0600), 0);
+  Show(11, {});
+  EXPECT_TRUE(Frames().empty());
 }
 
 TEST_F(HelpViewerTest, ADamagedIndexIsReadSafely) {
