@@ -75,9 +75,9 @@ class EditorInTerminal(unittest.TestCase):
         self.assertIn("VYR 3.15 - Configuration", screen[0])
         # Down to "EzyCom 1.20/1.48g", Right to the same row of the second
         # column: the tenth choice, "QuickBBS 2.85/GoldBase", code 6.
-        t.send("Down", "Right")
-        t.wait_for("QuickBBS 2.85/GoldBase")
-        t.send("Enter")
+        # The keys queue in the terminal in order; what was chosen shows in
+        # the saved code below.
+        t.send("Down", "Right", "Enter")
         self.assertEqual(t.exit_status(), 0)
         self.assertTrue(any("bbsType = 6" in line for line in t.screen()))
         self.assertEqual(s16(self.main_file(), HEADER + BBS_TYPE), 6)

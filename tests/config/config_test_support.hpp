@@ -12,6 +12,7 @@
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
 #include "platform/little_endian.hpp"
+#include "support/le_bytes.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace vyr::config::testing {
@@ -21,12 +22,8 @@ using vyr::testing::ReadBytes;
 using vyr::testing::ScratchDirectory;
 using vyr::testing::WriteBytes;
 
-inline std::string Le16(std::uint16_t v) {
-  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-inline std::string Le32(std::uint32_t v) {
-  return Le16(static_cast<std::uint16_t>(v & 0xFFFF)) + Le16(static_cast<std::uint16_t>(v >> 16));
-}
+using vyr::testing::Le16;
+using vyr::testing::Le32;
 // The bytes of a record as it is stored.
 template <typename T>
 std::string Bytes(const T& record) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileutil/toolbox.hpp"
+#include "support/le_bytes.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace vyr::fileutil {
@@ -18,12 +19,8 @@ namespace {
 
 using testing::WriteBytes;
 
-std::string Le16(unsigned v) {
-  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
-std::string Le32(std::uint32_t v) {
-  return Le16(v & 0xFFFF) + Le16(v >> 16);
-}
+using testing::Le16;
+using testing::Le32;
 
 // `size` zero bytes with pieces written over them at their offsets.
 std::string Filled(std::size_t size, const std::vector<std::pair<std::size_t, std::string>>& at) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fileutil/toolbox.hpp"
+#include "support/le_bytes.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace vyr::fileutil {
@@ -22,14 +23,11 @@ namespace {
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-std::string Le32(std::uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-          static_cast<char>(v >> 24)};
-}
+using testing::Le16;
+using testing::Le32;
 // One record as it lies in the file: key, number, done-flags.
 std::string RecordBytes(std::uint32_t key, std::uint32_t number, std::uint16_t flags) {
-  return Le32(key) + Le32(number) +
-         std::string{static_cast<char>(flags), static_cast<char>(flags >> 8)};
+  return Le32(key) + Le32(number) + Le16(flags);
 }
 
 class TrackingFileTest : public ::testing::Test {

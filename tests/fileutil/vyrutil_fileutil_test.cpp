@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "support/le_bytes.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace vyr::fileutil {
@@ -39,9 +40,7 @@ class VyrutilFileutilTest : public ::testing::Test {
   testing::ScratchDirectory scratch_{"vyr-vyrutil-"};
 };
 
-std::string Le16(unsigned v) {
-  return {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
+using testing::Le16;
 
 TEST_F(VyrutilFileutilTest, CrcOfTextsInEveryKind) {
   struct Case {

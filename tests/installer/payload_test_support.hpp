@@ -24,15 +24,12 @@
 #include <vector>
 
 #include "support/child_process.hpp"
+#include "support/le_bytes.hpp"
 #include "support/scratch_directory.hpp"
 
 namespace vyr::installer::testing {
 
-inline std::string Le32(std::uint32_t value) {
-  std::string bytes;
-  for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-  return bytes;
-}
+using vyr::testing::Le32;
 
 // One 21-byte slot; name is padded with NULs to 13 bytes (or cut to 13).
 inline std::string Slot(std::string name, std::uint32_t size, std::uint32_t offset) {
