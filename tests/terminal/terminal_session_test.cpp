@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/scratch_directory.hpp"
+
 namespace vyr::terminal {
 namespace {
 
@@ -36,11 +38,6 @@ bool TmuxAvailable() {
     if (!directory.empty() && access((directory + "/tmux").c_str(), X_OK) == 0) return true;
   }
   return false;
-}
-
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // Runs a shell command and gives its standard output.
@@ -207,7 +204,9 @@ class DemoSession {
     while (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
-  std::string File(const std::string& name) const { return ReadWholeFile(directory_ / name); }
+  std::string File(const std::string& name) const {
+    return vyr::testing::ReadBytes((directory_ / name).string());
+  }
 
   // Waits until the pane's rows satisfy a condition; the rows as last seen
   // go into the failure message.
@@ -573,7 +572,7 @@ TEST(TerminalInputTest, RefusesWhatIsNotAUsableTerminal) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
-    EXPECT_EQ(ReadWholeFile(errors), c.message);
+    EXPECT_EQ(vyr::testing::ReadBytes(errors), c.message);
     // Nothing was drawn on the terminal.
     fcntl(master, F_SETFL, O_NONBLOCK);
     char drawn[64];
