@@ -8,6 +8,7 @@ layouts the readers expect, into CORPUS_ROOT/<harness>/.
 import os
 import struct
 import sys
+import zlib
 
 
 def le16(value):
@@ -16,6 +17,12 @@ def le16(value):
 
 def le32(value):
     return struct.pack("<I", value & 0xFFFFFFFF)
+
+
+def rar5_header(body):
+    """A RAR 5 header: CRC-32 of the size byte and body, the size, the body."""
+    sized = bytes([len(body)]) + body
+    return le32(zlib.crc32(sized)) + sized
 
 
 def payload_table(files, image_length):
@@ -56,6 +63,7 @@ def seeds():
         b"\x02PK\x03\x04" + b"\0" * 26 + b"PK\x05\x06" + b"\0" * 18,
         b"\x00\x60\xea" + le16(30) + bytes(range(30)) + b"\0\0\0\0",
         b"\x01Rar!\x1a\x07\x00" + b"\x00" * 20,
+        b"\x01Rar!\x1a\x07\x01\x00" + rar5_header(b"\x01\x00\x03\x03") + rar5_header(b"\x05\x00\x00"),
         bytes([8 * 6 + 3]) + b"\x60\xea" + le16(30) + bytes(range(30)),
         bytes([8 * 1 + 3]) + b"\x05\x4d-lh5-" + b"\0" * 20,
         bytes([8 * 5 + 3]) + b"\x1a\x08" + b"\0" * 20,

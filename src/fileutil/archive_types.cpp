@@ -3,6 +3,8 @@
 // keep their archive. Every read is bounded by the file: a header that the
 // file does not hold whole does not match, and the ZIP walk stops at its end.
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -36,6 +38,27 @@ constexpr std::uint8_t kArjSecured = 0x40;
 constexpr std::size_t kRarFlagsOffset = 10;  // the main header's flags, after the 7-byte marker
 constexpr std::uint16_t kRarVolume = 0x0001;
 constexpr std::uint16_t kRarAuthenticity = 0x0020;
+
+// RAR 5 has a signature of its own and headers of another layout:
+//
+//   signature "Rar!" 1A 07 01 00 (8 bytes), then each header:
+//   CRC-32 (u32) of the header from its size field to its end,
+//   header size (vint: the bytes from the type field to the header's end),
+//   header type (vint; 1 is the main archive header, always the first),
+//   header flags (vint; 0x0001 an extra area size follows, 0x0002 a data size follows),
+//   [extra area size (vint)], [data size (vint)], then the type's own fields;
+//   the main archive header's first is its archive flags (vint; 0x0001 a volume).
+//
+// A vint holds 7 bits a byte, lowest first; a set top bit says another
+// byte follows; at most 10 bytes. RAR 5 keeps no authenticity stamp.
+constexpr std::string_view kRar5Signature{"Rar!\x1A\x07\x01\x00", 8};
+constexpr std::size_t kRar5MaxVint = 10;
+// No RAR 5 header may be larger; a bigger size is damage, not a header to read.
+constexpr std::uint64_t kRar5MaxHeaderSize = 2 * 1024 * 1024;
+constexpr std::uint64_t kRar5MainHeader = 1;
+constexpr std::uint64_t kRar5HasExtraArea = 0x0001;
+constexpr std::uint64_t kRar5HasDataArea = 0x0002;
+constexpr std::uint64_t kRar5Volume = 0x0001;
 
 // Where self-extracting stubs end and their archive begins.
 constexpr std::array<std::int64_t, 4> kArjStubEnds = {14778, 5779, 16959, 14858};
@@ -74,6 +97,50 @@ bool StartsWith(const std::vector<std::uint8_t>& bytes, std::string_view text) {
   return bytes.size() >= text.size() &&
          std::equal(text.begin(), text.end(), bytes.begin(),
                     [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
+}
+
+// A vint at `at`, which moves past it; nothing when it runs past the bytes,
+// is longer than 10 bytes or does not fit 64 bits.
+std::optional<std::uint64_t> Vint(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
+  std::uint64_t value = 0;
+  for (std::size_t i = 0; i < kRar5MaxVint && at < bytes.size(); ++i) {
+    const std::uint8_t byte = bytes[at++];
+    const unsigned shift = 7 * static_cast<unsigned>(i);
+    const std::uint64_t part = byte & 0x7Fu;
+    if (shift >= 64 || (shift > 0 && (part >> (64 - shift)) != 0)) return std::nullopt;
+    value |= part << shift;
+    if ((byte & 0x80u) == 0) return value;
+  }
+  return std::nullopt;
+}
+
+// Whether a RAR 5 archive is one volume of a set: its main archive header,
+// read whole and with a matching check value, says so in its archive
+// flags. A damaged, cut or encrypted header (whose first header is not the
+// main one) answers no.
+bool Rar5IsVolume(File& file) {
+  const std::int64_t sizeField = kRar5Signature.size() + 4;
+  const std::vector<std::uint8_t> start =
+      ReadAt(file, static_cast<std::int64_t>(kRar5Signature.size()), 4 + kRar5MaxVint);
+  const std::optional<std::uint32_t> crc = Long(start, 0);
+  std::size_t at = 4;
+  const std::optional<std::uint64_t> size = Vint(start, at);
+  if (!crc || !size || *size == 0 || *size > kRar5MaxHeaderSize) return false;
+  // The check value covers the size field and the header after it.
+  const std::size_t covered = (at - 4) + static_cast<std::size_t>(*size);
+  const std::vector<std::uint8_t> header = ReadAt(file, sizeField, covered);
+  if (header.size() < covered ||
+      crc32_z(0, header.data(), header.size()) != static_cast<uLong>(*crc)) {
+    return false;
+  }
+  std::size_t field = at - 4;
+  const std::optional<std::uint64_t> type = Vint(header, field);
+  const std::optional<std::uint64_t> flags = Vint(header, field);
+  if (type != kRar5MainHeader || !flags) return false;
+  if ((*flags & kRar5HasExtraArea) != 0 && !Vint(header, field)) return false;
+  if ((*flags & kRar5HasDataArea) != 0 && !Vint(header, field)) return false;
+  const std::optional<std::uint64_t> archiveFlags = Vint(header, field);
+  return archiveFlags && (*archiveFlags & kRar5Volume) != 0;
 }
 
 bool IsArjHeader(const std::vector<std::uint8_t>& bytes) {
@@ -256,6 +323,8 @@ bool Toolbox::IsSecuredArchive(std::string_view path) {
     (void)file->Close();
     return ZipHasAuthenticity(path);
   }
+  // RAR 5 has no authenticity stamp; its bytes at 10 belong to a check value.
+  if (StartsWith(start, kRar5Signature)) return false;
   return StartsWith(start, "Rar") && rarFlags && (*rarFlags & kRarAuthenticity) != 0;
 }
 
@@ -265,6 +334,9 @@ bool Toolbox::IsMultiVolume(std::string_view path) {
   if (!arj && !rar) return false;
   platform::Result<File> file = OpenArchive(path);
   if (!file) return false;
+  if (rar && StartsWith(ReadAt(*file, 0, kRar5Signature.size()), kRar5Signature)) {
+    return Rar5IsVolume(*file);
+  }
   const std::size_t at = arj ? kArjFlagsOffset : kRarFlagsOffset;
   const std::vector<std::uint8_t> flag = ReadAt(*file, static_cast<std::int64_t>(at), 1);
   if (flag.empty()) return false;

@@ -43,6 +43,50 @@ std::string RarArchive(unsigned flags) {
          std::string(6, '\0');
 }
 
+// RAR 5 variable-length integer: 7 bits a byte, lowest first, the top bit
+// set on every byte but the last. `padding` adds that many leading 0x80
+// bytes' worth of length (a value written in more bytes than it needs,
+// which the format allows).
+std::string Vint(std::uint64_t value, int padding = 0) {
+  std::string bytes;
+  do {
+    bytes += static_cast<char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  } while (value != 0);
+  for (int i = 0; i < padding; ++i) bytes += static_cast<char>(0x80);
+  bytes.back() = static_cast<char>(bytes.back() & 0x7F);
+  return bytes;
+}
+
+// CRC-32 with the reflected polynomial 0xEDB88320, bit by bit.
+std::uint32_t Crc32(const std::string& bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ ((crc & 1) ? 0xEDB88320u : 0);
+  }
+  return ~crc;
+}
+
+// A RAR 5 header: CRC-32 of what follows it, the size of the header from
+// its type on (a vint), then `body` (type, header flags, the type's fields).
+std::string Rar5Header(const std::string& body, int sizePadding = 0) {
+  const std::string sized = Vint(body.size(), sizePadding) + body;
+  return Le32(Crc32(sized)) + sized;
+}
+
+constexpr char kRar5Signature[] = "Rar!\x1A\x07\x01\x00";
+
+// A RAR 5 archive: the 8-byte signature, the main archive header (type 1,
+// header flags 0, then its archive flags; 0x0002 adds a volume number),
+// then the end of archive header (type 5, header flags 0, end flags 0).
+std::string Rar5Archive(std::uint64_t archiveFlags) {
+  std::string main = Vint(1) + Vint(0) + Vint(archiveFlags);
+  if ((archiveFlags & 0x0002) != 0) main += Vint(3);
+  return std::string(kRar5Signature, 8) + Rar5Header(main) +
+         Rar5Header(Vint(5) + Vint(0) + Vint(0));
+}
+
 struct ZipMember {
   std::string name;
   std::string data;
@@ -175,6 +219,77 @@ TEST_F(ArchiveTestsTest, VolumesByNameAndFlag) {
   EXPECT_TRUE(Toolbox::IsMultiVolume(Put("RARLIKE.ARJ", Filled(9, {{8, "\x04"}}))));
   EXPECT_FALSE(Toolbox::IsMultiVolume(Put("SHORT.RAR", Filled(10, {}))));
   EXPECT_FALSE(Toolbox::IsMultiVolume(scratch_.At("MISSING.RAR")));
+}
+
+// RAR 5 keeps its volume flag in the archive flags of its main header and
+// has no authenticity stamp: every combination of its archive flags (volume,
+// volume number, solid, recovery record, locked) answers by the volume flag
+// alone, whatever the check value's bytes at offset 10 happen to be.
+TEST_F(ArchiveTestsTest, Rar5VolumesComeFromTheMainHeaderAndAreNeverSecured) {
+  for (std::uint64_t flags = 0; flags < 0x20; ++flags) {
+    const std::string bytes = Rar5Archive(flags);
+    EXPECT_EQ(Toolbox::IsMultiVolume(Put("SET.RAR", bytes)), (flags & 0x0001) != 0) << flags;
+    EXPECT_FALSE(Toolbox::IsSecuredArchive(Put("SET.RAR", bytes))) << flags;
+  }
+  const std::string signature(kRar5Signature, 8);
+  const std::string endHeader = Rar5Header(Vint(5) + Vint(0) + Vint(0));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool volume;
+  };
+  // An extra area (header flag 0x0001) and a data area (0x0002) put their
+  // sizes before the archive flags.
+  const std::string locator = Vint(1) + Vint(1) + Vint(1) + Vint(0x20);
+  const std::vector<Case> cases = {
+      {"sizes padded", signature + Rar5Header(Vint(1, 1) + Vint(0, 2) + Vint(1, 1), 1) + endHeader,
+       true},
+      {"extra area",
+       signature + Rar5Header(Vint(1) + Vint(1) + Vint(locator.size()) + Vint(1) + locator) +
+           endHeader,
+       true},
+      {"extra area, no volume",
+       signature + Rar5Header(Vint(1) + Vint(1) + Vint(locator.size()) + Vint(4) + locator) +
+           endHeader,
+       false},
+      {"data area", signature + Rar5Header(Vint(1) + Vint(2) + Vint(0) + Vint(1)) + endHeader,
+       true},
+      {"large archive flags", signature + Rar5Header(Vint(1) + Vint(0) + Vint(0x4001)), true},
+      // The first header must be the main one; encrypted headers (type 4) hide it.
+      {"encryption header first", signature + Rar5Header(Vint(4) + Vint(0) + Vint(1)), false},
+      {"wrong check value",
+       [&] {
+         std::string bytes = Rar5Archive(1);
+         bytes[8] = static_cast<char>(bytes[8] ^ 1);
+         return bytes;
+       }(),
+       false},
+      {"size of 0", signature + Le32(Crc32(Vint(0))) + Vint(0), false},
+      {"size beyond the file",
+       signature + Le32(Crc32(Vint(400) + Vint(1) + Vint(0) + Vint(1))) + Vint(400) + Vint(1) +
+           Vint(0) + Vint(1),
+       false},
+      // Fields after the archive flags are not looked at.
+      {"bytes after the flags",
+       signature + Rar5Header(Vint(1) + Vint(0) + Vint(1) + std::string(11, '\x80')), true},
+      // A vint of eleven bytes, and one of ten whose value needs more than 64 bits.
+      {"archive flags too long",
+       signature + Rar5Header(Vint(1) + Vint(0) + std::string(10, '\x81') + '\x01'), false},
+      {"archive flags beyond 64 bits",
+       signature + Rar5Header(Vint(1) + Vint(0) + std::string(9, '\x81') + '\x7F'), false},
+      {"signature only", signature, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Toolbox::IsMultiVolume(Put("CASE.RAR", c.bytes)), c.volume) << c.what;
+    EXPECT_FALSE(Toolbox::IsSecuredArchive(Put("CASE.RAR", c.bytes))) << c.what;
+  }
+  // Cut anywhere before the end of its main header, a volume is none.
+  const std::string volume = Rar5Archive(1);
+  const std::size_t mainEnd = volume.size() - endHeader.size();
+  for (std::size_t cut = 0; cut < mainEnd; ++cut) {
+    EXPECT_FALSE(Toolbox::IsMultiVolume(Put("CUT.RAR", volume.substr(0, cut)))) << cut;
+  }
+  EXPECT_TRUE(Toolbox::IsMultiVolume(Put("CUT.RAR", volume.substr(0, mainEnd))));
 }
 
 TEST_F(ArchiveTestsTest, SelfExtractingProbesEveryStubEnd) {
