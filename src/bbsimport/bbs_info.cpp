@@ -110,8 +110,10 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
   const AreaFile* areaFile = nullptr;
   if (package_ != nullptr) areaFile = files ? &package_->fileAreas : &package_->msgAreas;
   std::string path = InBbsDirectory(areaFile != nullptr ? areaFile->name : "");
-  // File areas are opened for update as the package's own tools do; message areas for reading.
-  std::string mode = files ? "r+b" : "rb";
+  // The import never writes the package's files: both kinds are opened for
+  // reading only, so that files of another user, read-only files and a
+  // directory the operator may not write still give their areas.
+  std::string mode = "rb";
 
   if (package_ == nullptr) {
     // A code that names no package leaves the bare directory, which is no file.

@@ -365,5 +365,50 @@ TEST_F(ImportDrivers, EverySixteenPackageVersionsImport) {
   }
 }
 
+// The import only reads the package's files: read-only files in a
+// directory nobody may write still give every package's areas.
+TEST_F(ImportDrivers, ReadOnlyBbsFilesImport) {
+  const auto readOnly = [&](const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      ASSERT_EQ(chmod(HostPath("BBS/" + name).c_str(), 0444), 0) << name;
+    }
+    ASSERT_EQ(chmod(HostPath("BBS").c_str(), 0555), 0);
+  };
+  const auto writable = [&] { ASSERT_EQ(chmod(HostPath("BBS").c_str(), 0755), 0); };
+  for (const FixedRecordPackage& package : kFixedRecordPackages) {
+    SCOPED_TRACE(Code(package.type));
+    writable();
+    std::filesystem::remove_all(HostPath("BBS"));
+    std::filesystem::create_directory(HostPath("BBS"));
+    UseBbs(package.type);
+    WriteBytes("FILEAREA.VYR", Defaults());
+    WriteBytes("MSGAREA.VYR", "");
+    WriteBbsFile(package.fileAreas, std::string(2 * package.fileLength, '\0'));
+    WriteBbsFile("FILEPATH.EZY", std::string(512, '\0'));
+    WriteBbsFile(package.msgAreas, std::string(package.msgLength, '\0'));
+    readOnly({package.fileAreas, package.msgAreas, "FILEPATH.EZY"});
+    EXPECT_TRUE(ImportFileAreas(configuration_,
+                                {[](std::string_view line, int) { ADD_FAILURE() << line; }, {}}));
+    EXPECT_TRUE(ImportMsgAreas(configuration_));
+    EXPECT_EQ(ReadBytes("FILEAREA.VYR").size(), 3 * kFileArea);
+    EXPECT_EQ(ReadBytes("MSGAREA.VYR").size(), 1 * kMsgArea);
+  }
+  for (BbsType type : {BbsType::Maximus202, BbsType::Maximus301}) {
+    SCOPED_TRACE(Code(type));
+    writable();
+    UseBbs(type);
+    WriteBytes("FILEAREA.VYR", Defaults());
+    WriteBytes("MSGAREA.VYR", "");
+    WriteBbsFile("FILEAREA.CTL", "FileArea 1\r\nEnd FileArea\r\nInclude more.ctl\r\n");
+    WriteBbsFile("MORE.CTL", "FileArea 2\r\nEnd FileArea\r\n");
+    WriteBbsFile("MSGAREA.CTL", "MsgArea 1\r\nEnd MsgArea\r\n");
+    readOnly({"FILEAREA.CTL", "MORE.CTL", "MSGAREA.CTL"});
+    EXPECT_TRUE(ImportFileAreas(configuration_));
+    EXPECT_TRUE(ImportMsgAreas(configuration_));
+    EXPECT_EQ(ReadBytes("FILEAREA.VYR").size(), 3 * kFileArea);
+    EXPECT_EQ(ReadBytes("MSGAREA.VYR").size(), 1 * kMsgArea);
+  }
+}
+
 }  // namespace
 }  // namespace vyr::bbsimport::testing

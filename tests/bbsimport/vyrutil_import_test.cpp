@@ -2,6 +2,8 @@
 // BBS directory on disk: the record files checked byte by byte after each run.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -226,6 +228,66 @@ TEST_F(VyrutilImport, SeveralPackagesImportTheirMessageAreas) {
     EXPECT_EQ(areas.exitCode, 0);
     EXPECT_NE(areas.output.find("Mail"), std::string::npos) << areas.output;
     EXPECT_GE(Config("CONFIG.VYR").size(), kHeader);
+  }
+}
+
+// The common case on a shared machine: the BBS's files belong to another
+// user, who lets the operator read them and nothing more. The operator
+// (here nobody, 65534) imports both kinds of areas into a configuration of
+// their own.
+TEST_F(VyrutilImport, BbsFilesOfAnotherUserImport) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as two users";
+  struct Package {
+    BbsType type;
+    std::vector<std::pair<std::string, std::string>> files;
+  };
+  const Package packages[] = {
+      {BbsType::ProBoard216,
+       {{"FILECFG.PRO", std::string(2 * 266, '\0')}, {"MESSAGES.PB", std::string(500, '\0')}}},
+      {BbsType::EzyCom,
+       {{"FILES.EZY", std::string(2 * 128, '\0')},
+        {"FILEPATH.EZY", std::string(2 * 256, '\0')},
+        {"MESSAGES.EZY", std::string(272, '\0')}}},
+      {BbsType::Maximus301,
+       {{"FILEAREA.CTL", "FileArea 1\r\nEnd FileArea\r\nInclude more.ctl\r\n"},
+        {"MORE.CTL", "FileArea 2\r\nEnd FileArea\r\n"},
+        {"MSGAREA.CTL", "MsgArea 1\r\nEnd MsgArea\r\n"}}},
+  };
+  constexpr uid_t kOperator = 65534;
+  ASSERT_EQ(chmod(scratch_.Root().c_str(), 0755), 0);
+  for (const Package& package : packages) {
+    SCOPED_TRACE(Code(package.type));
+    Configure(package.type);
+    for (const auto& [name, bytes] : package.files) {
+      WriteBbsFile(name, bytes);
+      ASSERT_EQ(chmod(HostPath("BBS/" + name).c_str(), 0644), 0);
+    }
+    ASSERT_EQ(chmod(HostPath("BBS").c_str(), 0755), 0);
+    for (const char* own : {"CFG", "WORK"}) {
+      ASSERT_EQ(chown(HostPath(own).c_str(), kOperator, kOperator), 0);
+      for (const auto& entry : std::filesystem::directory_iterator(HostPath(own))) {
+        ASSERT_EQ(chown(entry.path().c_str(), kOperator, kOperator), 0);
+      }
+    }
+    for (const char* kind : {"files", "messages"}) {
+      ChildOptions options;
+      options.directory = HostPath("CFG");
+      options.environment = std::vector<std::string>{"PATH=/usr/bin:/bin"};
+      options.separateErrors = true;
+      const ChildResult run = RunChild(
+          "/usr/bin/setpriv",
+          {"--reuid=65534", "--regid=65534", "--clear-groups", VYR_TEST_VYRUTIL, "import", kind},
+          options);
+      EXPECT_EQ(run.exitCode, 0) << kind << ": " << run.errors;
+      EXPECT_EQ(run.errors, "") << kind;
+    }
+    EXPECT_EQ(Config("FILEAREA.VYR").size(), 3 * kFileArea);
+    EXPECT_EQ(Config("MSGAREA.VYR").size(), 1 * kMsgArea);
+    for (const auto& [name, bytes] : package.files) {
+      EXPECT_EQ(ReadBytes(HostPath("BBS/" + name)), bytes) << name;
+    }
+    std::filesystem::remove_all(HostPath("BBS"));
+    std::filesystem::create_directory(HostPath("BBS"));
   }
 }
 
