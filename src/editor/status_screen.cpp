@@ -29,11 +29,25 @@ std::string Bar(char leftEnd, char fill, std::size_t count, char rightEnd) {
 
 StatusScreen::StatusScreen(console::ConsoleServices& console) : console_(console) {}
 
+// The screen is drawn at screen positions whatever output window the
+// program has set (the progress window of another screen, say): the text
+// is written with the whole screen as window, then the caller's window is
+// set again, with the cursor where the text ended when that lies inside it
+// (else at the window's first cell).
 void StatusScreen::PutText(int column, int row, std::uint8_t attribute, std::string_view text) {
+  const int left = console_.WindowLeft();
+  const int top = console_.WindowTop();
+  const int right = console_.WindowRight();
+  const int bottom = console_.WindowBottom();
+  console_.SetWindow(1, 1, console::kScreenColumns, console::kScreenRows);
   console_.MoveCursor(column, row);
   attribute_ = attribute;
   console_.SetAttribute(attribute_);
   console_.PrintText(text);
+  const int endColumn = console_.ScreenColumn();
+  const int endRow = console_.ScreenRow();
+  console_.SetWindow(left, top, right, bottom);
+  console_.MoveCursor(endColumn - left + 1, endRow - top + 1);
 }
 
 void StatusScreen::DrawFrame(std::string_view bbsName, std::int32_t errorCount) {
@@ -75,8 +89,11 @@ void StatusScreen::ShowStatus(StatusInfo& info, std::int32_t errorCount) {
   PutText(29, 15, kLabelAttribute, std::to_string(errorCount));
 }
 
+// Plain output goes on from the message row on the whole screen, whatever
+// window was set before.
 void StatusScreen::Leave() {
-  console_.MoveCursor(1, 25);
+  console_.SetWindow(1, 1, console::kScreenColumns, console::kScreenRows);
+  console_.MoveCursor(1, console::kScreenRows);
   console_.SetCursorShape(static_cast<int>(console::CursorShape::Normal));
   attribute_ = 0x07;
   console_.SetAttribute(attribute_);

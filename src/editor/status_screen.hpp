@@ -38,15 +38,17 @@ class StatusScreen {
 
   explicit StatusScreen(console::ConsoleServices& console);
 
-  // Hides the cursor and draws the whole screen except row 25. Drawn while
-  // the output window is the whole screen.
+  // Hides the cursor and draws the whole screen except row 25, at screen
+  // positions whatever the output window.
   void DrawFrame(std::string_view bbsName, std::int32_t errorCount);
   // Writes area, option and error count into the panel. Both texts of the
   // caller become exactly 40 characters (line end dropped).
   void ShowStatus(StatusInfo& info, std::int32_t errorCount);
-  // Writes the text as it stands at a screen position in an attribute.
+  // Writes the text as it stands at a screen position in an attribute, also
+  // outside a smaller output window, which stays set.
   void PutText(int column, int row, std::uint8_t attribute, std::string_view text);
-  // Cursor to column 1 of row 25, normal shape, light grey on black.
+  // The whole screen as window, cursor to column 1 of row 25, normal
+  // shape, light grey on black.
   void Leave();
   // Whole-screen copies (4000 bytes) while saving is enabled.
   void SaveWhole(std::span<std::uint8_t> buffer);
