@@ -123,13 +123,22 @@ class InstallerInTerminal(unittest.TestCase):
         self.assertEqual(os.listdir(self.start), [])
         self.assertEqual(os.listdir(self.target), [])
 
-    def test_enter_on_empty_prompt_installs_into_current_directory(self):
-        t = self.run_installer()
-        self.through_welcome()
-        t.send("Enter")
-        t.wait_for("Installed: 4; Not installed: 0")
-        self.decline_folder_and_end("Escape")
-        self.assert_installed(self.start)
+    def test_enter_on_empty_prompt_or_escape_installs_into_current_directory(self):
+        # Escape gives back the field's first text, which is empty, whatever
+        # was typed (here a directory that exists, so nothing is asked).
+        for keys in (["Enter"], [self.target, "Escape"]):
+            with self.subTest(keys=keys):
+                t = self.run_installer()
+                self.through_welcome()
+                t.send(*keys)
+                t.wait_for("Installed: 4; Not installed: 0")
+                self.decline_folder_and_end("Escape")
+                self.assert_installed(self.start)
+                self.assertEqual(os.listdir(self.target), [])
+                t.close()
+                self.term = None
+                for name in os.listdir(self.start):
+                    os.unlink(os.path.join(self.start, name))
 
     def test_missing_directory_is_created_on_request(self):
         t = self.run_installer()

@@ -147,7 +147,11 @@ std::vector<std::string> ReportOf(const std::string& installDir, const std::stri
 }  // namespace
 
 std::string SourceDirectoryOf(const std::string& programPath) {
-  const platform::PathParts parts = platform::SplitPath(programPath);
+  // With its drive, so that the way back after the folder step works from
+  // another drive too: the directory becomes that drive's, which is made
+  // current again.
+  const platform::PathParts parts =
+      platform::SplitPath(platform::ProductPathOf(programPath).value_or(programPath));
   return parts.drive + parts.directory;
 }
 

@@ -14,7 +14,9 @@ namespace vyr::installer {
 inline constexpr const char* kVersion = "3.15";
 
 struct InstallerState {
-  // Drive and directory of the installer file, ending in a separator.
+  // Drive and directory of the installer file in the product's form
+  // (C:\home\u\dist\, names as the host spells them), ending in '\'; the
+  // host path's directory when no drive holds the file.
   std::string sourceDir;
   // Empty, or the directory typed at the prompt, upper case, ending in '\'.
   std::string installDir;
@@ -23,7 +25,8 @@ struct InstallerState {
   std::vector<std::string> report;
 };
 
-// The drive and directory part of the installer's own path.
+// The drive and directory part of the installer's own path (a host path),
+// in the product's form with the drive that holds it (platform::ProductPathOf).
 std::string SourceDirectoryOf(const std::string& programPath);
 
 // A row-25 message that never runs past the row: a text longer than 79

@@ -239,6 +239,40 @@ std::optional<std::string> ResolvePath(std::string_view path) {
   return result;
 }
 
+std::optional<std::string> ProductPathOf(std::string_view hostPath) {
+  if (hostPath.empty() || hostPath.front() != '/' ||
+      hostPath.find('\\') != std::string_view::npos) {
+    return std::nullopt;
+  }
+  // The rest of the path below a drive's directory; nothing when the
+  // directory does not hold it (a name is a whole name: /media/cd does not
+  // hold /media/cdrom).
+  const auto below = [hostPath](std::string_view root) -> std::optional<std::string_view> {
+    while (root.size() > 1 && root.back() == '/') root.remove_suffix(1);
+    if (root == "/") return hostPath.substr(1);
+    if (!hostPath.starts_with(root)) return std::nullopt;
+    const std::string_view rest = hostPath.substr(root.size());
+    if (!rest.empty() && rest.front() != '/') return std::nullopt;
+    return rest.empty() ? rest : rest.substr(1);
+  };
+  int bestDrive = 0;
+  std::string_view bestRest;
+  for (int drive = 1; drive <= 26; ++drive) {
+    const std::optional<std::string> root = DriveRoot(drive);
+    if (!root) continue;
+    const std::optional<std::string_view> rest = below(*root);
+    // The deepest drive directory leaves the shortest rest.
+    if (rest && (bestDrive == 0 || rest->size() < bestRest.size())) {
+      bestDrive = drive;
+      bestRest = *rest;
+    }
+  }
+  if (bestDrive == 0) return std::nullopt;
+  std::string product{static_cast<char>('A' + bestDrive - 1), ':', '\\'};
+  for (const char c : bestRest) product += c == '/' ? '\\' : c;
+  return product;
+}
+
 std::optional<DirectoryNames> DirectoryNames::Read(std::string_view directory) {
   std::optional<std::string> host = ResolvePath(directory);
   if (!host) return std::nullopt;

@@ -57,6 +57,14 @@ std::string CurrentDirectory();
 // typed. Nothing when the path names a drive that is not mapped.
 std::optional<std::string> ResolvePath(std::string_view path);
 
+// The product's form of an absolute host path: the drive whose host
+// directory holds it (the deepest one when several do), then the rest with
+// '\' separators, names as the host spells them. Without VYR_DRIVES,
+// /home/u/dist/ is C:\home\u\dist\. Nothing when no mapped drive holds the
+// path, when it is relative, or when one of its names holds a '\' (the
+// product's form would read that as a separator).
+std::optional<std::string> ProductPathOf(std::string_view hostPath);
+
 // One directory in the product's form, resolved once and its entries read
 // once, for naming many entries in it: HostPath(name) gives what
 // ResolvePath gives for the directory followed by the name, without

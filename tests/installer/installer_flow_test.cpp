@@ -20,6 +20,7 @@
 #include "console/screen_kit.hpp"
 #include "installer/payload_test_support.hpp"
 #include "installer/program_globals.hpp"
+#include "platform/path.hpp"
 #include "support/recording_backend.hpp"
 #include "support/screen_picture.hpp"
 
@@ -420,6 +421,42 @@ TEST_F(InstallerFlowTest, FolderStepRunsTheScriptInTheInstallDirectoryAndReturns
   char cwd[4096];
   ASSERT_EQ(getcwd(cwd, sizeof cwd), cwd);
   EXPECT_EQ(std::string(cwd), std::string(realRoot) + "/dist");
+}
+
+// Installed on another drive, the installer still goes back to its own
+// directory afterwards: its drive is made current again, in the directory
+// it was started from, not in the one current when the drives switched.
+TEST_F(InstallerFlowTest, FolderStepOnAnotherDriveReturnsToTheInstallersDirectory) {
+  char realRoot[4096];
+  ASSERT_NE(realpath(root_.c_str(), realRoot), nullptr);
+  const std::string real = realRoot;
+  ASSERT_EQ(mkdir("d", 0755), 0);
+  ASSERT_EQ(mkdir("d/VYR", 0755), 0);
+  EnvironmentSetting drives{"VYR_DRIVES", "C=/;D=" + real + "/d"};
+  const std::string recorder = root_ + "/comspec.sh";
+  std::ofstream(recorder) << "#!/bin/sh\npwd > \"$VYR_TEST_RAN\"\n";
+  chmod(recorder.c_str(), 0755);
+  comspec_.Set(recorder);
+  ranMarker_.Set(root_ + "/ran");
+  std::string productDist = "C:";
+  for (const char c : real + "/dist/") productDist += c == '/' ? '\\' : c;
+  EXPECT_EQ(SourceDirectoryOf(real + "/dist/vyrtest"), productDist);
+  backend_.PushKeys("x");
+  backend_.PushKeys("D:\\VYR\r");
+  backend_.PushKeys(" y");
+  Run(real + "/dist/vyrtest");
+  EXPECT_EQ(ReadBytes(root_ + "/ran"), real + "/d/VYR\n");
+  EXPECT_EQ(ReadBytes(root_ + "/d/VYR/A.TXT"), "first file\r\n");
+  EXPECT_EQ(platform::CurrentDrive(), 3);
+  char cwd[4096];
+  ASSERT_EQ(getcwd(cwd, sizeof cwd), cwd);
+  EXPECT_EQ(std::string(cwd), real + "/dist");
+}
+
+TEST(SourceDirectoryOf, IsTheHostDirectoryWhenNoDriveHoldsTheInstaller) {
+  vyr::testing::EnvironmentSetting drives{"VYR_DRIVES", "D=/media/cd"};
+  EXPECT_EQ(SourceDirectoryOf("/media/cd/dist/vyrinst"), "D:\\dist\\");
+  EXPECT_EQ(SourceDirectoryOf("/home/u/vyrinst"), "/home/u/");
 }
 
 TEST(FitMessage, KeepsShortMessagesAndCutsLongOnesTo79Cells) {

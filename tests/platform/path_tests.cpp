@@ -190,5 +190,38 @@ TEST_F(ResolvePathTest, EachDriveKeepsItsCurrentDirectory) {
   EXPECT_FALSE(ChangeDirectory(""));
 }
 
+TEST_F(ResolvePathTest, HostPathsInTheProductsFormNameTheDriveThatHoldsThem) {
+  struct Case {
+    std::optional<std::string> drives;
+    std::string host;
+    std::optional<std::string> product;
+  };
+  const Case cases[] = {
+      // Without the setting, C: is the root and holds every host path.
+      {std::nullopt, "/home/u/Dist/vyrinst", "C:\\home\\u\\Dist\\vyrinst"},
+      {std::nullopt, "/vyrinst", "C:\\vyrinst"},
+      {std::nullopt, "/", "C:\\"},
+      // The deepest drive directory that holds it, a whole name at a time.
+      {"C=/;D=/media/cd", "/media/cd/dist/inst", "D:\\dist\\inst"},
+      {"C=/;D=/media/cd/", "/media/cd", "D:\\"},
+      {"C=/;D=/media/cd", "/media/cdrom/inst", "C:\\media\\cdrom\\inst"},
+      {"D=/media/cd;C=/", "/media/cd/inst", "D:\\inst"},
+      // No drive holds it, or the product's form cannot say it.
+      {"D=/media/cd", "/home/u/inst", std::nullopt},
+      {std::nullopt, "relative/inst", std::nullopt},
+      {std::nullopt, "/home/a\\b/inst", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    drives_.Set(c.drives);
+    EXPECT_EQ(ProductPathOf(c.host), c.product) << c.host << " with " << c.drives.value_or("-");
+    // What it names is the host path again (a drive's directory with its '/').
+    if (c.product) {
+      std::string again = ResolvePath(*c.product).value_or("?");
+      if (again.size() > 1 && again.back() == '/') again.pop_back();
+      EXPECT_EQ(again, c.host);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vyr::platform
