@@ -18,6 +18,10 @@ namespace vyr::platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 4096;
+// A file read on and on from where the last fill ended gets a larger read
+// buffer at each fill, up to this size: a scan of a large file then takes a
+// few large reads, while a file read here and there keeps one page.
+constexpr std::size_t kLargestReadBuffer = std::size_t{256} << 10;
 
 // File-to-file copies: the most one kernel copy is asked for at a time, and
 // the block of the read-and-write copy, whole pages at a page boundary.
@@ -139,7 +143,8 @@ struct File::State {
   bool writable = false;
   bool text = false;
   std::int64_t position = 0;  // byte offset in the file of the next read or write
-  // File bytes from readStart on; valid while no write has happened since.
+  // File bytes from readStart on. Seeks keep them; a write through this
+  // open puts its bytes into them too, so they stay what the file holds.
   std::vector<char> readBuffer = std::vector<char>(kBufferSize);
   std::int64_t readStart = 0;
   std::size_t readLength = 0;
@@ -159,6 +164,7 @@ struct File::State {
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) {
         ok = SystemError(count < 0 ? errno : ENOSPC);
+        readLength = 0;  // it may hold bytes that never reached the file
         // The position stays after what actually reached the file.
         position = writeStart + static_cast<std::int64_t>(done);
         break;
@@ -170,21 +176,57 @@ struct File::State {
     return ok;
   }
 
+  std::int64_t BufferedEnd() const { return readStart + static_cast<std::int64_t>(readLength); }
+
+  // Before a fill at the position: a fill that goes on where a whole one
+  // ended doubles the buffer (up to kLargestReadBuffer).
+  void GrowForSequentialFill() {
+    if (readLength == readBuffer.size() && position == BufferedEnd() &&
+        readBuffer.size() < kLargestReadBuffer) {
+      readBuffer.resize(std::min(readBuffer.size() * 2, kLargestReadBuffer));
+    }
+  }
+
+  // Fills the buffer from the position; false at end of file or on a read
+  // error (readError then says which).
+  bool Fill() {
+    GrowForSequentialFill();
+    ssize_t count;
+    do {
+      count = pread(fd, readBuffer.data(), readBuffer.size(), static_cast<off_t>(position));
+    } while (count < 0 && errno == EINTR);
+    readStart = position;
+    readLength = count > 0 ? static_cast<std::size_t>(count) : 0;
+    if (count < 0) readError = errno;
+    return readLength > 0;
+  }
+
   // The byte at position + ahead (ahead 0 or 1), refilling the buffer from
   // the position when needed; -1 at end of file or on a read error.
   int Peek(std::size_t ahead) {
     const std::int64_t wanted = position + static_cast<std::int64_t>(ahead);
-    if (wanted < readStart || wanted >= readStart + static_cast<std::int64_t>(readLength)) {
-      ssize_t count;
-      do {
-        count = pread(fd, readBuffer.data(), readBuffer.size(), static_cast<off_t>(position));
-      } while (count < 0 && errno == EINTR);
-      readStart = position;
-      readLength = count > 0 ? static_cast<std::size_t>(count) : 0;
-      if (count < 0) readError = errno;
-      if (wanted >= readStart + static_cast<std::int64_t>(readLength)) return -1;
+    if (wanted < readStart || wanted >= BufferedEnd()) {
+      Fill();
+      if (wanted >= BufferedEnd()) return -1;
     }
     return static_cast<unsigned char>(readBuffer[static_cast<std::size_t>(wanted - readStart)]);
+  }
+
+  // The buffered bytes from the position on (none when it lies outside them).
+  std::string_view Buffered() const {
+    if (position < readStart || position >= BufferedEnd()) return {};
+    const auto offset = static_cast<std::size_t>(position - readStart);
+    return {readBuffer.data() + offset, readLength - offset};
+  }
+
+  // A write of `size` bytes at `at` through this open: the buffered bytes
+  // it covers take the new values.
+  void PutIntoReadBuffer(std::int64_t at, const char* in, std::size_t size) {
+    const std::int64_t from = std::max(at, readStart);
+    const std::int64_t to = std::min(at + static_cast<std::int64_t>(size), BufferedEnd());
+    if (from >= to) return;
+    std::memcpy(readBuffer.data() + (from - readStart), in + (from - at),
+                static_cast<std::size_t>(to - from));
   }
 
   // Binary reads: bytes the buffer holds at the position come from it; a
@@ -202,6 +244,7 @@ struct File::State {
     }
     while (delivered < size) {
       const std::size_t rest = size - delivered;
+      if (rest < readBuffer.size()) GrowForSequentialFill();
       const bool direct = rest >= readBuffer.size();
       char* into = direct ? out + delivered : readBuffer.data();
       ssize_t count;
@@ -245,6 +288,7 @@ struct File::State {
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) {
         writeStart = position;
+        readLength = 0;  // it may hold bytes that never reached the file
         return SystemError(count < 0 ? errno : ENOSPC);
       }
       done += static_cast<std::size_t>(count);
@@ -372,12 +416,38 @@ Result<std::size_t> File::Read(void* buffer, std::size_t size) {
   return delivered;
 }
 
+// Reads as many characters at a time as the buffer holds up to the line
+// feed, as Read would deliver them one by one.
 std::optional<std::string> File::ReadLine(std::size_t maxChars) {
+  if (!IsOpen() || !state_->readable) return std::nullopt;
+  State& s = *state_;
+  if (!s.FlushWrites()) return std::nullopt;
   std::string line;
-  char c = 0;
-  while (line.size() < maxChars && Read(&c, 1).value_or(0) == 1) {
-    line += c;
-    if (c == '\n') break;
+  while (line.size() < maxChars) {
+    if (s.Peek(0) < 0) break;
+    const std::string_view buffered = s.Buffered();
+    const std::string_view piece = buffered.substr(0, maxChars - line.size());
+    const std::size_t end = s.text ? piece.find_first_of("\r\n") : piece.find('\n');
+    if (end == std::string_view::npos) {
+      line.append(piece);
+      s.position += static_cast<std::int64_t>(piece.size());
+      continue;
+    }
+    line.append(piece.substr(0, end));
+    s.position += static_cast<std::int64_t>(end);
+    if (piece[end] == '\n') {
+      line += '\n';
+      s.position += 1;
+      break;
+    }
+    // Text mode: CR LF is one line feed; a carriage return alone is kept.
+    if (s.Peek(1) == '\n') {
+      line += '\n';
+      s.position += 2;
+      break;
+    }
+    line += '\r';
+    s.position += 1;
   }
   if (line.empty()) return std::nullopt;
   return line;
@@ -386,10 +456,14 @@ std::optional<std::string> File::ReadLine(std::size_t maxChars) {
 Result<void> File::Write(const void* buffer, std::size_t size) {
   if (!IsOpen() || !state_->writable) return SystemError(EBADF);
   State& s = *state_;
-  s.readLength = 0;  // the buffered bytes may be about to change
   if (s.writeBuffer.empty()) s.writeStart = s.position;
   const char* in = static_cast<const char*>(buffer);
-  if (!s.text) return s.WriteBinary(in, size);
+  if (!s.text) {
+    // The buffered bytes stay the file's: the write's own go into them.
+    s.PutIntoReadBuffer(s.position, in, size);
+    return s.WriteBinary(in, size);
+  }
+  s.readLength = 0;  // text mode writes other bytes than it is given
   // Text mode: each line feed goes out as CR LF; the pieces between line
   // feeds are copied whole.
   std::size_t done = 0;
@@ -420,7 +494,7 @@ Result<void> File::Seek(std::int64_t offset, SeekFrom from) {
   if (!IsOpen()) return SystemError(EBADF);
   State& s = *state_;
   if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
-  s.readLength = 0;
+  // The buffered bytes stay: a read at a position they hold needs no call.
   std::int64_t origin = 0;
   if (from == SeekFrom::Current) origin = s.position;
   if (from == SeekFrom::End) {

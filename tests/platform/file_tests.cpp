@@ -200,6 +200,94 @@ TEST_F(FileTest, BinaryBlocksOfAnySizeKeepBytesAndPositions) {
   EXPECT_EQ(reader->Tell(), static_cast<std::int64_t>(100 + piece.size()));
 }
 
+// Seeks anywhere (inside and outside what was read last), reads of every
+// size and writes in place or past the end, mixed at random through one
+// open: every read gives what a plain byte string given the same writes
+// holds, and so does the file at the end. A scan long enough to grow the
+// read buffer to its largest is among them.
+TEST_F(FileTest, SeeksReadsAndWritesInAnyMixMatchAPlainCopy) {
+  std::string model = Pattern(700000, 3);
+  WriteBytes(At("MIX.BIN"), model);
+  Result<File> file = File::Open("MIX.BIN", "r+b", Share::DenyReadWrite);
+  ASSERT_TRUE(file);
+  std::uint32_t random = 12345;
+  const auto next = [&random](std::uint32_t bound) {
+    random = random * 1103515245u + 12345u;
+    return (random >> 8) % bound;
+  };
+  std::int64_t position = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const std::uint32_t what = next(10);
+    if (what < 3) {
+      // Near the last position (inside the buffer) or anywhere.
+      const std::int64_t to =
+          what == 0
+              ? static_cast<std::int64_t>(next(static_cast<std::uint32_t>(model.size()) + 1))
+              : std::clamp<std::int64_t>(position + static_cast<std::int64_t>(next(9000)) - 4500, 0,
+                                         static_cast<std::int64_t>(model.size()));
+      ASSERT_TRUE(file->Seek(to, SeekFrom::Start));
+      position = to;
+    } else if (what < 8) {
+      const std::size_t size = what == 7 ? 300000 : 1 + next(what == 6 ? 20000 : 700);
+      std::string piece(size, '\0');
+      const Result<std::size_t> got = file->Read(piece.data(), size);
+      ASSERT_TRUE(got);
+      const std::string expected = model.substr(static_cast<std::size_t>(position), size);
+      ASSERT_EQ(*got, expected.size()) << step;
+      ASSERT_EQ(piece.substr(0, *got), expected) << step;
+      position += static_cast<std::int64_t>(*got);
+    } else {
+      const std::string bytes = Pattern(1 + next(what == 9 ? 9000 : 653), step);
+      ASSERT_TRUE(file->Write(bytes.data(), bytes.size()));
+      const auto at = static_cast<std::size_t>(position);
+      if (model.size() < at + bytes.size()) model.resize(at + bytes.size());
+      model.replace(at, bytes.size(), bytes);
+      position += static_cast<std::int64_t>(bytes.size());
+    }
+    ASSERT_EQ(file->Tell(), position) << step;
+  }
+  ASSERT_TRUE(file->Close());
+  EXPECT_TRUE(ReadBytes(At("MIX.BIN")) == model);
+}
+
+// Lines read whole through the buffer come out as reading one character at
+// a time gives them, for every limit and in both modes: a line end split
+// across a buffer boundary, a carriage return alone and one right at the
+// limit included.
+TEST_F(FileTest, LinesOfEveryLimitComeOutAsCharacterByCharacter) {
+  std::string bytes;
+  for (int n = 0; n < 2500; ++n) {
+    bytes += std::string(static_cast<std::size_t>(n % 211), static_cast<char>('a' + n % 26));
+    bytes += n % 5 == 0 ? "\r" : "";
+    bytes += n % 3 == 0 ? "\n" : "\r\n";
+  }
+  bytes += "no line end";
+  WriteBytes(At("LINES.CTL"), bytes);
+  for (const char* mode : {"rt", "rb"}) {
+    for (const std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{98},
+                                    std::size_t{148}, std::size_t{210}, std::size_t{5000}}) {
+      Result<File> lines = File::Open("LINES.CTL", mode, Share::DenyNone);
+      Result<File> chars = File::Open("LINES.CTL", mode, Share::DenyNone);
+      ASSERT_TRUE(lines && chars);
+      for (int n = 0;; ++n) {
+        std::string expected;
+        char c = 0;
+        while (expected.size() < limit && chars->Read(&c, 1).value_or(0) == 1) {
+          expected += c;
+          if (c == '\n') break;
+        }
+        const std::optional<std::string> line = lines->ReadLine(limit);
+        if (expected.empty()) {
+          EXPECT_EQ(line, std::nullopt) << mode << " " << limit;
+          break;
+        }
+        ASSERT_EQ(line, expected) << mode << " " << limit << " line " << n;
+        ASSERT_EQ(lines->Tell(), chars->Tell()) << mode << " " << limit << " line " << n;
+      }
+    }
+  }
+}
+
 // Copies between files by both ways: within one file system the kernel
 // copies; into a memory file system (a different kind) it refuses, and
 // reads and writes take over. Same bytes, positions and outcomes each way.
