@@ -327,6 +327,7 @@ Result<File> File::OpenHostPath(const std::string& hostPath, std::string_view mo
   const auto fail = [](int code) -> Result<File> { return SystemError(code); };
   const std::optional<ModeFlags> flags = ParseMode(mode);
   if (!flags) return fail(EINVAL);
+  if (options.exclusive && !flags->create) return fail(EINVAL);
   const char* const host = hostPath.c_str();
 
   // Always with read access, even for "w": the sharing locks need it.
@@ -345,7 +346,7 @@ Result<File> File::OpenHostPath(const std::string& hostPath, std::string_view mo
   if (flags->create) {
     fd = open(host, openFlags | O_CREAT | O_EXCL, 0666);
     created = fd >= 0;
-    if (fd < 0 && errno == EEXIST) {
+    if (fd < 0 && errno == EEXIST && !options.exclusive) {
       fd = open(host, openFlags);
       if (fd < 0 && errno == ENOENT) fd = open(host, openFlags | O_CREAT, 0666);
     }

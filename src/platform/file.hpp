@@ -37,6 +37,11 @@ class File {
     // Refuse anything but a regular file, without waiting for it: a FIFO or
     // a device named by mistake would block the open or never end.
     bool regularOnly = false;
+    // With a creating mode ("w+b", "w+t"): create a new file or fail. Any
+    // name that exists, a symbolic link (dangling or not) included, fails
+    // with EEXIST, so nothing another user planted is ever written through.
+    // With a mode that does not create, EINVAL.
+    bool exclusive = false;
   };
 
   // Opens a file; the Error holds the errno value (EINVAL for a mode the

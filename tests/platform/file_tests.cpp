@@ -382,6 +382,38 @@ TEST_F(FileTest, OpenRefusesWhatItMustNot) {
   EXPECT_EQ(ReadBytes(At("REAL.TXT")), "real");
 }
 
+// An exclusive create makes a new file or nothing: an existing file, a
+// link to one and a dangling link all fail with EEXIST and stay as they were.
+TEST_F(FileTest, ExclusiveCreateNeverOpensWhatExists) {
+  WriteBytes(At("OLD.TXT"), "old");
+  WriteBytes(At("TARGET.TXT"), "target");
+  std::filesystem::create_symlink(At("TARGET.TXT"), At("LINK.TXT"));
+  std::filesystem::create_symlink(At("ABSENT.TXT"), At("DANGLING.TXT"));
+  File::OpenOptions exclusive;
+  exclusive.exclusive = true;
+  for (const char* mode : {"w+b", "w+t"}) {
+    for (const char* path : {"OLD.TXT", "LINK.TXT", "DANGLING.TXT"}) {
+      const Result<File> file = File::Open(path, mode, exclusive);
+      ASSERT_FALSE(file) << path << " " << mode;
+      EXPECT_EQ(file.error().code, EEXIST) << path << " " << mode;
+    }
+  }
+  EXPECT_EQ(ReadBytes(At("OLD.TXT")), "old");
+  EXPECT_EQ(ReadBytes(At("TARGET.TXT")), "target");
+  EXPECT_FALSE(std::filesystem::exists(At("ABSENT.TXT")));
+  Result<File> fresh = File::Open("NEW.TXT", "w+t", exclusive);
+  ASSERT_TRUE(fresh);
+  ASSERT_TRUE(fresh->WriteText("new\n"));
+  ASSERT_TRUE(fresh->Close());
+  EXPECT_EQ(ReadBytes(At("NEW.TXT")), "new\r\n");
+  // Only a mode that creates can create exclusively.
+  for (const char* mode : {"rb", "r+b", "rt"}) {
+    const Result<File> file = File::Open("OLD.TXT", mode, exclusive);
+    ASSERT_FALSE(file) << mode;
+    EXPECT_EQ(file.error().code, EINVAL) << mode;
+  }
+}
+
 // A FIFO without a writer and an endless device are refused at once.
 TEST_F(FileTest, RegularOnlyRefusesFifosAndDevicesWithoutWaiting) {
   ASSERT_EQ(mkfifo(At("PIPE").c_str(), 0600), 0);
