@@ -186,6 +186,28 @@ class InstallerUnderRealUse(test_installer.InstallerInTerminal):
         self.assertEqual(sorted(os.listdir(self.target)), ["A.TXT"])
         with open(os.path.join(self.target, "A.TXT"), "rb") as f:
             self.assertEqual(f.read(), b"first")
+        # The normal screen says so, naming the file from the root.
+        lines = [line.rstrip() for line in t.screen()]
+        self.assertEqual(lines[:2], ["VYR 3.15 installation interrupted (Ctrl-C)",
+                                     "! Removed the partly written file " + self.target +
+                                     "/HUGE.BIN"])
+
+    def test_ctrl_c_at_a_question_leaves_no_message_of_that_screen(self):
+        # A directory that does not exist: its message stands on row 25
+        # while the question asks whether to create it; Ctrl-C ends there.
+        t = self.run_recording_modes(self.installer)
+        t.wait_for("Press ESC to abort")
+        t.send("x")
+        t.wait_for("Enter the directory to install VYR into:")
+        self.type_directory(self.target + "/NEW")
+        t.wait_for("Must be a valid pathname", "Create (Y/n)?")
+        t.send("C-c")
+        self.assert_terminal_given_back(t.exit_status(), signal.SIGINT)
+        lines = [line.rstrip() for line in t.screen()]
+        self.assertEqual(lines[0], "VYR 3.15 installation interrupted (Ctrl-C)")
+        self.assertTrue(lines[1].startswith("[exited "), lines)
+        self.assertNotIn("Must be a valid pathname", "\n".join(lines))
+        self.assertEqual(os.listdir(self.target), [])
 
     def test_signal_while_copying_removes_the_file_being_written(self):
         installer = self.make_big_installer(256 * 1024 * 1024)
@@ -199,6 +221,11 @@ class InstallerUnderRealUse(test_installer.InstallerInTerminal):
         os.kill(pid, signal.SIGCONT)
         self.assert_terminal_given_back(t.exit_status(timeout=20), signal.SIGTERM)
         self.assertEqual(sorted(os.listdir(self.target)), ["A.TXT"])
+        lines = [line.rstrip() for line in t.screen()]
+        self.assertEqual(lines[:2], ["VYR 3.15 installation ended by signal %d (SIGTERM)"
+                                     % signal.SIGTERM,
+                                     "! Removed the partly written file " + self.target +
+                                     "/HUGE.BIN"])
 
     def test_full_disk_as_shipped_reports_the_write_and_removes_the_partial_file(self):
         # prlimit sets the limit and starts the installer as it ships: no

@@ -216,7 +216,8 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
       if (opened) {
         file = std::move(opened).value();
         names->Add(name);
-        removeOnSignal.emplace(host);
+        // Named from the root in the report of a program that a signal ended.
+        removeOnSignal.emplace(host, hostPath());
       } else {
         reason = opened.error().text;
       }

@@ -35,6 +35,11 @@ int main(int, char** argv) {
   // terminal back and removes a half-written file; a file-size limit makes
   // writes fail like a full disk instead of killing the program.
   vyr::platform::InstallFatalSignalHandlers();
+  // On the normal screen afterwards: that the installation was broken off,
+  // and which partly written file went with it.
+  vyr::platform::SetSignalReport(std::string("VYR ") + vyr::installer::kVersion + " installation ",
+                                 "! Removed the partly written file ",
+                                 "! Could not remove the partly written file ");
   const std::string programPath = OwnProgramPath(argv[0]);
   auto opened = vyr::terminal::TerminalBackend::Open();
   if (!opened) {

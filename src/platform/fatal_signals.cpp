@@ -3,9 +3,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
+#include <string_view>
 
 namespace vyr::platform {
 namespace {
@@ -31,9 +33,63 @@ constexpr std::size_t kPathRoom = 4096;
 struct RemovalSlot {
   volatile std::sig_atomic_t used = 0;
   char path[kPathRoom] = {};
+  char told[kPathRoom] = {};
 };
 RemovalSlot gRemovals[kPathSlots];
 void (*volatile gRestore)() = nullptr;
+
+// The report's texts, NUL-terminated; an empty lead tells nothing.
+constexpr std::size_t kReportRoom = 256;
+struct ReportTexts {
+  char lead[kReportRoom] = {};
+  char removed[kReportRoom] = {};
+  char kept[kReportRoom] = {};
+};
+ReportTexts gReport;
+// Short names of the signals ("TERM"), looked up before any signal comes.
+const char* gSignalNames[NSIG] = {};
+
+void CopyText(char (&room)[kReportRoom], std::string_view text) {
+  const std::size_t count = std::min(text.size(), kReportRoom - 1);
+  std::memcpy(room, text.data(), count);
+  room[count] = '\0';
+}
+
+// Async-signal-safe output of the report on standard error.
+void Tell(const char* text) {
+  const std::size_t length = std::strlen(text);
+  if (length > 0 && write(STDERR_FILENO, text, length) < 0) {
+    // Nobody left to tell.
+  }
+}
+
+void TellNumber(int number) {
+  char digits[16];
+  std::size_t at = sizeof digits;
+  digits[--at] = '\0';
+  do {
+    digits[--at] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0 && at > 0);
+  Tell(digits + at);
+}
+
+void TellEnding(int signalNumber) {
+  if (gReport.lead[0] == '\0') return;
+  Tell(gReport.lead);
+  if (signalNumber == SIGINT) {
+    Tell("interrupted (Ctrl-C)\n");
+    return;
+  }
+  Tell("ended by signal ");
+  TellNumber(signalNumber);
+  if (signalNumber > 0 && signalNumber < NSIG && gSignalNames[signalNumber] != nullptr) {
+    Tell(" (SIG");
+    Tell(gSignalNames[signalNumber]);
+    Tell(")");
+  }
+  Tell("\n");
+}
 bool gInstalled = false;
 // What SIGXFSZ did before it was ignored here, for the programs we start.
 struct sigaction gFileSizeBefore {};
@@ -50,8 +106,14 @@ bool EndsTheProcess(int signalNumber) {
 
 extern "C" void EndOnSignal(int signalNumber) {
   if (void (*restore)() = gRestore) restore();
+  TellEnding(signalNumber);
   for (RemovalSlot& slot : gRemovals) {
-    if (slot.used != 0) unlink(slot.path);
+    if (slot.used == 0) continue;
+    const bool removed = unlink(slot.path) == 0;
+    if (gReport.lead[0] == '\0') continue;
+    Tell(removed ? gReport.removed : gReport.kept);
+    Tell(slot.told);
+    Tell("\n");
   }
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -82,6 +144,7 @@ void InstallFatalSignalHandlers() {
   sigfillset(&action.sa_mask);
   for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
     if (EndsTheProcess(signalNumber)) sigaction(signalNumber, &action, nullptr);
+    gSignalNames[signalNumber] = sigabbrev_np(signalNumber);
   }
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
@@ -93,12 +156,24 @@ void SetSignalRestore(void (*restore)()) {
   gRestore = restore;
 }
 
-RemoveOnFatalSignal::RemoveOnFatalSignal(const std::string& hostPath) {
+void SetSignalReport(std::string_view lead, std::string_view removed, std::string_view kept) {
+  // Not read half-written by a signal that comes meanwhile.
+  const HeldSignals held;
+  CopyText(gReport.lead, lead);
+  CopyText(gReport.removed, removed);
+  CopyText(gReport.kept, kept);
+}
+
+RemoveOnFatalSignal::RemoveOnFatalSignal(const std::string& hostPath, const std::string& toldName) {
   if (hostPath.empty() || hostPath.size() >= kPathRoom) return;
+  const std::string& told = toldName.empty() ? hostPath : toldName;
   for (std::size_t i = 0; i < kPathSlots; ++i) {
     RemovalSlot& slot = gRemovals[i];
     if (slot.used != 0) continue;
     std::memcpy(slot.path, hostPath.c_str(), hostPath.size() + 1);
+    const std::size_t toldLength = std::min(told.size(), kPathRoom - 1);
+    std::memcpy(slot.told, told.data(), toldLength);
+    slot.told[toldLength] = '\0';
     slot.used = 1;
     slot_ = static_cast<int>(i);
     return;

@@ -11,6 +11,7 @@
 #include <signal.h>
 
 #include <string>
+#include <string_view>
 
 namespace vyr::platform {
 
@@ -21,12 +22,22 @@ void InstallFatalSignalHandlers();
 // Nothing (nullptr) clears it.
 void SetSignalRestore(void (*restore)());
 
+// What the handler tells on standard error after its cleanup, so that the
+// user learns on the normal screen why the program ended and what it took
+// away: `lead` followed by "interrupted (Ctrl-C)" for SIGINT, else by
+// "ended by signal 15 (SIGTERM)" and the like; then, for each registered
+// file, `removed` followed by its name when it was removed, or `kept`
+// followed by its name when it could not be. Until this is called, or
+// with an empty lead, nothing is told. The texts are copied (each cut to
+// a few hundred bytes).
+void SetSignalReport(std::string_view lead, std::string_view removed, std::string_view kept);
+
 // A host file removed when a signal ends the program while this object
-// lives. A few may be registered at once; beyond that, registering does
-// nothing.
+// lives; the report names it as `toldName` (by default the host path). A
+// few may be registered at once; beyond that, registering does nothing.
 class RemoveOnFatalSignal {
  public:
-  explicit RemoveOnFatalSignal(const std::string& hostPath);
+  explicit RemoveOnFatalSignal(const std::string& hostPath, const std::string& toldName = {});
   ~RemoveOnFatalSignal();
   RemoveOnFatalSignal(const RemoveOnFatalSignal&) = delete;
   RemoveOnFatalSignal& operator=(const RemoveOnFatalSignal&) = delete;

@@ -258,6 +258,10 @@ void TerminalBackend::CaptureResetSequence() {
 }
 
 void TerminalBackend::Shutdown() {
+  GiveBack(true);
+}
+
+void TerminalBackend::GiveBack(bool showLastMessage) {
   if (screen_ == nullptr) return;
   gFullScreen = 0;
   if (!suspended_) endwin();
@@ -267,7 +271,7 @@ void TerminalBackend::Shutdown() {
   gActive = nullptr;
   // The alternate screen is gone: the message row is shown once more on the
   // normal screen so that a last message stays readable.
-  if (presented_) {
+  if (presented_ && showLastMessage) {
     const std::string lastMessage = RowText(latest_, kScreenRows, glyphs_);
     if (!lastMessage.empty()) {
       std::fputs(lastMessage.c_str(), output_);
@@ -469,7 +473,9 @@ void TerminalBackend::EndProgram() {
 }
 
 void TerminalBackend::Interrupt() {
-  Shutdown();
+  // A message standing on row 25 belongs to the screen the user broke off
+  // ("Must be a valid pathname" for a key typed ahead): it does not outlive it.
+  GiveBack(false);
   // The program's handler removes what must not stay (a half-written
   // file), then the program dies of SIGINT as it would by the key in a
   // cooked terminal.

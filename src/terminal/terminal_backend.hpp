@@ -19,7 +19,8 @@
 // What the program leaves on the message row stays readable after it ends:
 // the full-screen mode runs on the terminal's alternate screen, which
 // disappears at the end, so Shutdown prints the last screen's row 25 as plain
-// text (when it is not blank) on the normal screen.
+// text (when it is not blank) on the normal screen. Not after Ctrl-C: the
+// message then belongs to work the user broke off.
 
 #include <array>
 #include <cstdint>
@@ -99,6 +100,9 @@ class TerminalBackend final : public ConsoleBackend {
   // Reads the bytes waiting (waiting at most timeoutMs for the first) into
   // the decoder; false when the input has ended.
   bool ReadInput(int timeoutMs);
+  // Shutdown's work; the message row is shown again on the normal screen
+  // only when asked.
+  void GiveBack(bool showLastMessage);
   [[noreturn]] void EndProgram();
   [[noreturn]] void Interrupt();
 
