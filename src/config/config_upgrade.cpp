@@ -1,19 +1,25 @@
 // Conversion of version 8 and 9 configurations to the current layout, in
-// place. Every converted file is written whole under a temporary name
-// first; the originals are replaced only once every copy is complete, and
-// the version word is written last, so a failure on the way leaves a
-// configuration that still reads as its old version and can be upgraded
-// again.
+// place, as one change: every converted file, the ".BAK" copies of the
+// originals and the new main file are written whole beside the originals
+// and put on the disk first; one journaled change (change_journal.hpp)
+// then renames them into place, the main file with its version word last.
+// Interrupted before the journal, the configuration is its old version
+// still, the originals untouched, and the upgrade can simply run again;
+// interrupted after it, the next holder of the configuration finishes the
+// renames. A ".BAK" copy is only ever made from an original.
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/change_journal.hpp"
 #include "config/configuration.hpp"
 #include "config/old_layouts.hpp"
 #include "config/record_bytes.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/record_io.hpp"
 
@@ -25,19 +31,18 @@ enum class Converted { Lists, FileAreas, Bulletins, MsgAreas };
 struct Conversion {
   Converted kind;
   const char* name;
-  const char* temporary;
   const char* backup;
   std::size_t oldSize;  // definition part
   bool hasSelection;
 };
 
 constexpr Conversion kConversions[] = {
-    {Converted::Lists, "LISTS.VYR", "LISTS.$$$", "LISTS.BAK", sizeof(ListRecordV8), true},
-    {Converted::FileAreas, "FILEAREA.VYR", "FILEAREA.$$$", "FILEAREA.BAK", sizeof(FileAreaRecordV8),
+    {Converted::Lists, "LISTS.VYR", "LISTS.BAK", sizeof(ListRecordV8), true},
+    {Converted::FileAreas, "FILEAREA.VYR", "FILEAREA.BAK", sizeof(FileAreaRecordV8),
      false},
-    {Converted::Bulletins, "BULLETIN.VYR", "BULLETIN.$$$", "BULLETIN.BAK", sizeof(BulletinRecordV8),
+    {Converted::Bulletins, "BULLETIN.VYR", "BULLETIN.BAK", sizeof(BulletinRecordV8),
      true},
-    {Converted::MsgAreas, "MSGAREA.VYR", "MSGAREA.$$$", "MSGAREA.BAK", sizeof(MsgAreaRecordV8),
+    {Converted::MsgAreas, "MSGAREA.VYR", "MSGAREA.BAK", sizeof(MsgAreaRecordV8),
      false},
 };
 
@@ -48,6 +53,34 @@ std::span<std::uint8_t> StartFromOldBytes(Record& record, std::span<const std::u
   record = Record{};
   std::memcpy(&record, old.data(), std::min(old.size(), sizeof(Record)));
   return BytesOf(record);
+}
+
+constexpr platform::File::OpenOptions kReadOriginal{
+    .share = platform::Share::DenyWrite, .noFollow = true, .regularOnly = true};
+
+// The reason an original cannot be read, in plain words.
+platform::Error Reason(platform::Error error) {
+  if (error.code == ELOOP) error.text = "it is a symbolic link";
+  return error;
+}
+
+// A copy of a file's bytes, beside the copy's name and put in its place.
+platform::Result<void> CopyWhole(platform::File& source, const std::string& target) {
+  if (platform::Result<void> start = source.Seek(0, platform::SeekFrom::Start); !start) {
+    return start;
+  }
+  platform::Result<platform::ReplacementFile> copy = platform::ReplacementFile::Begin(target);
+  if (!copy) return copy.error();
+  const platform::Result<std::int64_t> length = source.Length();
+  if (!length) return length.error();
+  const platform::File::CopyOutcome copied =
+      copy->file().CopyFrom(source, static_cast<std::uint64_t>(*length));
+  if (copied.end != platform::File::CopyEnd::Done) {
+    return copied.end == platform::File::CopyEnd::SourceEnded
+               ? platform::Failure("the file became shorter while it was copied")
+               : copied.error;
+  }
+  return copy->Commit();
 }
 
 // The record 0 a file-area file of the current layout starts with.
@@ -61,6 +94,15 @@ FileAreaRecord DefaultsArea() {
 
 void Configuration::UpgradeConfiguration() {
   if (!streams_[0]) return;
+  // Held, a change an interrupted upgrade left is finished first; the main
+  // file is then read again, as that change may have replaced it.
+  if (!IsHeld()) {
+    if (!EnsureHeld()) {
+      CloseConfigFile(ConfigFile::MainFile);
+      return;
+    }
+    if (!OpenConfigFile(ConfigFile::MainFile)) return;
+  }
   platform::File& main = *streams_[0];
   std::array<std::uint8_t, 2> word{};
   bool failed = false;
@@ -89,92 +131,127 @@ void Configuration::UpgradeConfiguration() {
   CloseConfigFile(ConfigFile::MainFile);
 }
 
-// Header and main record to version 10: the version word, and the
-// shorten-names switch that the current layout starts off.
-bool Configuration::FinishUpgrade() {
+// The new main file beside the old one: header and main record at
+// version 10 with the shorten-names switch that the current layout starts
+// off, and whatever followed them. Kept under its temporary name.
+bool Configuration::UpgradedMainFile(platform::ReplacementFile& file) {
   platform::File& main = *streams_[0];
-  if (!main.Seek(0, platform::SeekFrom::Start) || !platform::ReadWholeRecord(main, header).ok() ||
-      !platform::ReadWholeRecord(main, mainRecord).ok()) {
+  ConfigHeader newHeader{};
+  ConfigRecord newRecord{};
+  if (!main.Seek(0, platform::SeekFrom::Start) ||
+      !platform::ReadWholeRecord(main, newHeader).ok() ||
+      !platform::ReadWholeRecord(main, newRecord).ok()) {
     return false;
   }
-  header.version = kConfigVersion;
-  mainRecord.shortenNames = 0;
-  return main.Seek(0, platform::SeekFrom::Start) && platform::WriteWholeRecord(main, header) &&
-         platform::WriteWholeRecord(main, mainRecord) && main.Flush();
+  newHeader.version = kConfigVersion;
+  newRecord.shortenNames = 0;
+  const platform::Result<std::int64_t> length = main.Length();
+  if (!length || !platform::WriteWholeRecord(file.file(), newHeader) ||
+      !platform::WriteWholeRecord(file.file(), newRecord)) {
+    return false;
+  }
+  const auto rest = static_cast<std::uint64_t>(*length) - kConfigFileSize;
+  if (rest > 0 && file.file().CopyFrom(main, rest).end != platform::File::CopyEnd::Done) {
+    return false;
+  }
+  if (!file.Keep()) return false;
+  header = newHeader;
+  mainRecord = newRecord;
+  return true;
 }
 
 void Configuration::UpgradeFromVersion9() {
   constexpr const char* kName = "FILEAREA.VYR";
-  constexpr const char* kTemporary = "FILEAREA.$$$";
-  platform::Result<platform::File> old =
-      platform::File::Open(kName, "rb", platform::Share::DenyWrite);
+  platform::Result<platform::File> old = platform::File::Open(kName, "rb", kReadOriginal);
   if (!old) {
-    PrintInRed(std::string("Unable to open '") + kName + "', configuration not updated");
+    if (old.error().code == ENOENT) {
+      PrintInRed(std::string("Unable to open '") + kName + "', configuration not updated");
+    } else {
+      PrintInRed(platform::UnableToLine("open", kName, Reason(old.error())) +
+                 "\r\nConfiguration not updated.\r\n");
+    }
     return;
   }
-  platform::Result<platform::File> converted =
-      platform::File::Open(kTemporary, "w+b", platform::Share::DenyReadWrite);
-  if (!converted) {
-    PrintInRed(std::string("Unable to create '") + kTemporary + "', configuration not updated");
-    return;
-  }
+  const auto giveUp = [this](const std::string& line) {
+    PrintInRed(line + "\r\nConfiguration not updated.\r\n");
+  };
+  platform::Result<platform::ReplacementFile> converted = platform::ReplacementFile::Begin(kName);
+  if (!converted) return giveUp(platform::UnableToLine("create", kName, converted.error()));
   fileAreaRecord = DefaultsArea();
   bool failed = false;
-  WriteWhole(*converted, BytesOf(fileAreaRecord), failed);
+  WriteWhole(converted->file(), BytesOf(fileAreaRecord), failed);
   while (!failed && ReadWhole(*old, BytesOf(fileAreaRecord), failed)) {
-    WriteWhole(*converted, BytesOf(fileAreaRecord), failed);
+    WriteWhole(converted->file(), BytesOf(fileAreaRecord), failed);
   }
-  const bool complete = converted->Close().ok() && !failed;
   (void)old->Close();
-  if (!complete) {
-    (void)platform::DeleteFile(kTemporary);
-    PrintInRed(std::string("Unable to write '") + kTemporary + "', configuration not updated");
-    return;
+  if (failed || !converted->Keep()) {
+    converted->Abandon();
+    return giveUp(platform::UnableToLine("write", kName, platform::Failure("incomplete copy")));
   }
-  if (!ReplaceByCopy(kTemporary, kName)) {
-    (void)platform::DeleteFile(kTemporary);
-    PrintInRed(std::string("Unable to replace '") + kName + "', configuration not updated");
-    return;
+  const std::string convertedName = BareName(converted->TemporaryPath());
+  platform::Result<platform::ReplacementFile> newMain =
+      platform::ReplacementFile::Begin(kMainFileName);
+  if (!newMain || !UpgradedMainFile(*newMain)) {
+    if (newMain) newMain->Abandon();
+    (void)platform::DeleteFile(convertedName);
+    return giveUp("! Unable to write '" + filePath + "'");
   }
-  if (!FinishUpgrade()) {
-    PrintInRed("! Unable to write '" + filePath + "'\r\n");
+  ChangeJournal change;
+  change.Rename(convertedName, kName);
+  change.Rename(BareName(newMain->TemporaryPath()), std::string(kMainFileName));
+  if (const platform::Result<void> committed = change.Commit(); !committed) {
+    if (ChangeJournal::Pending()) {
+      PrintInRed("! " + committed.error().text + "\r\nRun the upgrade again to finish it.\r\n");
+    } else {
+      (void)platform::DeleteFile(convertedName);
+      (void)platform::DeleteFile(BareName(newMain->TemporaryPath()));
+      giveUp("! " + committed.error().text);
+    }
   }
 }
 
 // Version 8 goes all the way to the current layout: its file areas gain the
 // defaults record (else the first area would become the template and vanish
 // from the area list) and the shorten-names switch is reset, as from
-// version 9. All four files are converted into temporary files first; a
-// temporary file or backup that cannot be made leaves everything as it was
-// (version 8 still), and the version word is written last.
+// version 9. A record file that does not exist is passed over with its
+// message; one that cannot be read for any other reason, or a converted
+// file or backup that cannot be written, leaves everything as it was.
 void Configuration::UpgradeFromVersion8() {
-  std::vector<const Conversion*> converted;
+  struct Done {
+    const Conversion* conversion;
+    std::string temporary;  // the converted file, kept under this name
+  };
+  std::vector<Done> converted;
   auto giveUp = [&](const std::string& line) {
-    for (const Conversion* done : converted) (void)platform::DeleteFile(done->temporary);
+    for (const Done& done : converted) (void)platform::DeleteFile(done.temporary);
     PrintInRed(line);
     PrintInRed("Configuration not updated.\r\n");
   };
 
   for (const Conversion& conversion : kConversions) {
     platform::Result<platform::File> old =
-        platform::File::Open(conversion.name, "rb", platform::Share::DenyWrite);
+        platform::File::Open(conversion.name, "rb", kReadOriginal);
     if (!old) {
-      PrintInRed(std::string("\r\n! Unable to open '") + conversion.name + "'\r\n");
-      continue;
-    }
-    platform::Result<platform::File> fresh =
-        platform::File::Open(conversion.temporary, "w+b", platform::Share::DenyReadWrite);
-    if (!fresh) {
-      giveUp(std::string("\r\n! Unable to create '") + conversion.temporary + "'\r\n");
+      if (old.error().code == ENOENT) {
+        PrintInRed(std::string("\r\n! Unable to open '") + conversion.name + "'\r\n");
+        continue;
+      }
+      giveUp("\r\n" + platform::UnableToLine("open", conversion.name, Reason(old.error())) +
+             "\r\n");
       return;
     }
-    converted.push_back(&conversion);
+    platform::Result<platform::ReplacementFile> fresh =
+        platform::ReplacementFile::Begin(conversion.name);
+    if (!fresh) {
+      giveUp("\r\n" + platform::UnableToLine("create", conversion.name, fresh.error()) + "\r\n");
+      return;
+    }
     const bool isArea = conversion.kind == Converted::FileAreas;
     bool failed = false;
     if (isArea) {
       // The current layout keeps the template for new areas as record 0.
       fileAreaRecord = DefaultsArea();
-      WriteWhole(*fresh, BytesOf(fileAreaRecord), failed);
+      WriteWhole(fresh->file(), BytesOf(fileAreaRecord), failed);
     }
     std::vector<std::uint8_t> oldRecord(conversion.oldSize);
     auto readOld = [&] {
@@ -203,31 +280,44 @@ void Configuration::UpgradeFromVersion8() {
         msgAreaRecord.reserved = {};
         msgAreaRecord.path.Set(area.path.Get());
       }
-      if (WriteWhole(*fresh, fresh10, failed) && conversion.hasSelection) {
-        WriteWhole(*fresh, BytesOf(areaSelection), failed);
+      if (WriteWhole(fresh->file(), fresh10, failed) && conversion.hasSelection) {
+        WriteWhole(fresh->file(), BytesOf(areaSelection), failed);
       }
     }
-    const bool complete = fresh->Close().ok() && !failed;
-    if (!complete) {
-      giveUp(std::string("\r\n! Unable to write '") + conversion.temporary + "'\r\n");
+    if (failed || !fresh->Keep()) {
+      fresh->Abandon();
+      giveUp("\r\n" +
+             platform::UnableToLine("write", conversion.name, platform::Failure("incomplete copy")) +
+             "\r\n");
+      return;
+    }
+    converted.push_back({&conversion, BareName(fresh->TemporaryPath())});
+    // The backup is the original's bytes, made while the original is
+    // still in place (an earlier interrupted run's backup is made again
+    // from the same bytes).
+    if (const platform::Result<void> backed = CopyWhole(*old, conversion.backup); !backed) {
+      giveUp("\r\n" + platform::UnableToLine("create", conversion.backup, backed.error()) + "\r\n");
       return;
     }
   }
 
-  for (const Conversion* conversion : converted) {
-    if (!toolbox_.CopyFile(conversion->name, conversion->backup)) {
-      giveUp(std::string("\r\n! Unable to create '") + conversion->backup + "'\r\n");
-      return;
-    }
+  platform::Result<platform::ReplacementFile> newMain =
+      platform::ReplacementFile::Begin(kMainFileName);
+  if (!newMain || !UpgradedMainFile(*newMain)) {
+    if (newMain) newMain->Abandon();
+    giveUp("! Unable to write '" + filePath + "'\r\n");
+    return;
   }
-  for (const Conversion* conversion : converted) {
-    if (!ReplaceByCopy(conversion->temporary, conversion->name)) {
-      (void)platform::DeleteFile(conversion->temporary);
-      PrintInRed(std::string("\r\n! Unable to replace '") + conversion->name + "'\r\n");
+  ChangeJournal change;
+  for (const Done& done : converted) change.Rename(done.temporary, done.conversion->name);
+  change.Rename(BareName(newMain->TemporaryPath()), std::string(kMainFileName));
+  if (const platform::Result<void> committed = change.Commit(); !committed) {
+    if (ChangeJournal::Pending()) {
+      PrintInRed("! " + committed.error().text + "\r\nRun the upgrade again to finish it.\r\n");
+    } else {
+      (void)platform::DeleteFile(BareName(newMain->TemporaryPath()));
+      giveUp("! " + committed.error().text + "\r\n");
     }
-  }
-  if (!FinishUpgrade()) {
-    PrintInRed("! Unable to write '" + filePath + "'\r\n");
   }
 }
 

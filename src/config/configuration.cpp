@@ -7,10 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "config/change_journal.hpp"
 #include "config/config_defaults.hpp"
 #include "config/record_bytes.hpp"
 #include "console/string_tools.hpp"
 #include "platform/ascii.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/path.hpp"
 #include "platform/record_io.hpp"
@@ -19,10 +21,6 @@
 
 namespace vyr::config {
 namespace {
-
-// Where the new main file is written whole before the old configuration
-// files are deleted; it does not match "*.VYR".
-constexpr const char* kNewMainFileName = "CONFIG.$$$";
 
 // BBS package display names by BbsType; empty entries name no package.
 constexpr std::array<const char*, 18> kBbsNames = {
@@ -95,12 +93,73 @@ std::string Configuration::EnterConfigDirectory(bool upperCase) {
 
 bool Configuration::Opened(int index, platform::Result<platform::File> opened) {
   streamFailed_[index] = false;
+  streamWritten_[index] = false;
   if (!opened) {
     streams_[index].reset();
     return false;
   }
   streams_[index].emplace(std::move(*opened));
   return true;
+}
+
+platform::Result<void> Configuration::Hold() {
+  if (hold_) return platform::Success();
+  const std::string directory = EnterConfigDirectory(false);
+  if (!directory.empty() && !platform::IsDirectory(directory)) {
+    return platform::SystemError(ENOENT);
+  }
+  platform::Result<platform::DirectoryLock> lock = platform::DirectoryLock::Take(directory);
+  if (!lock) return lock.error();
+  hold_.emplace(std::move(*lock));
+  // What an interrupted run began is finished before anything else is
+  // read or written; its temporary files are the journal's to use.
+  const platform::Result<bool> recovered = ChangeJournal::Recover();
+  if (!recovered) {
+    hold_.reset();
+    return recovered.error();
+  }
+  RemoveLeftovers();
+  return platform::Success();
+}
+
+void Configuration::Release() {
+  hold_.reset();
+}
+
+bool Configuration::EnsureHeld() {
+  if (hold_) return true;
+  const platform::Result<void> held = Hold();
+  if (held) return true;
+  const std::string directory = ConfigDirectory();
+  const std::string shown = directory.empty() ? std::string("the current directory")
+                                              : "'" + directory + "'";
+  if (held.error().code == EBUSY) {
+    toolbox_.LogMessage("! The configuration in " + shown + " is " + platform::kInUseText, -1);
+  } else if (held.error().code == 0) {
+    toolbox_.LogMessage("! " + held.error().text, -1);
+  } else {
+    toolbox_.LogMessage("! Unable to hold the configuration in " + shown + " - (" +
+                            held.error().text + ")",
+                        -1);
+  }
+  return false;
+}
+
+// Temporary files of the configuration's own names whose run was
+// interrupted: nobody else writes them while the configuration is held.
+// The fixed names of earlier versions of the product go as well.
+void Configuration::RemoveLeftovers() {
+  static constexpr const char* kFixedNames[] = {"NEWCFG.$$$",   "CONFIG.$$$",   "LISTS.$$$",
+                                                "FILEAREA.$$$", "BULLETIN.$$$", "MSGAREA.$$$"};
+  for (const platform::FoundEntry& found : platform::FindFiles("*.$$$", platform::kHidden)) {
+    std::string base;
+    bool ours = platform::IsTemporaryName(found.name, &base) &&
+                ChangeJournal::IsConfigurationName(base);
+    for (const char* fixed : kFixedNames) {
+      ours = ours || platform::AsciiUpper(found.name) == fixed;
+    }
+    if (ours) (void)platform::DeleteFile(found.name);
+  }
 }
 
 bool Configuration::CreateConfiguration() {
@@ -122,49 +181,53 @@ bool Configuration::CreateConfiguration() {
     toolbox_.LogMessage("! The configuration directory '" + prefix + "' is too long", -1);
     return false;
   }
+  if (!EnsureHeld()) return false;
   ConfigHeader newHeader{};
   newHeader.version = kConfigVersion;
 
-  // The new main file is written whole under another name first: only when
+  // The new main file is written whole beside the old one first: only when
   // that succeeded are the old configuration files given up.
-  const std::string newPath = directory + kNewMainFileName;
-  {
-    platform::Result<platform::File> file =
-        platform::File::Open(newPath, "w+b", platform::Share::DenyReadWrite);
-    if (!file) {
-      toolbox_.LogMessage(platform::UnableToLine("create", newPath, file.error()), -1);
-      return false;
-    }
-    platform::Result<void> written = platform::WriteWholeRecord(*file, newHeader);
-    if (written) written = platform::WriteWholeRecord(*file, record);
-    const platform::Result<void> closed = file->Close();
-    if (written && !closed) written = closed;
-    if (!written) {
-      toolbox_.LogMessage(platform::UnableToLine("write", newPath, written.error()), -1);
-      (void)platform::DeleteFile(newPath);
-      return false;
-    }
-  }
-  // The new main file replaces the old one in one rename, so that a complete
-  // "CONFIG.VYR", old or new, exists at every instant, and a failure here
-  // has changed nothing. Being a new file, it has a new file's permissions
-  // (none of a read-only old one).
-  if (const platform::Result<void> moved = platform::ReplaceFile(newPath, filePath); !moved) {
-    toolbox_.LogMessage(platform::UnableToLine("create", filePath, moved.error()), -1);
-    (void)platform::DeleteFile(newPath);
+  const auto unchanged = [this](std::string_view what, std::string_view path,
+                                const platform::Error& error) {
+    toolbox_.LogMessage(platform::UnableToLine(what, path, error) + "; nothing was changed", -1);
     return false;
-  }
-  // Then every other configuration file goes, read-only ones too.
+  };
+  platform::Result<platform::ReplacementFile> fresh = platform::ReplacementFile::Begin(filePath);
+  if (!fresh) return unchanged("create", filePath, fresh.error());
+  platform::Result<void> written = platform::WriteWholeRecord(fresh->file(), newHeader);
+  if (written) written = platform::WriteWholeRecord(fresh->file(), record);
+  if (written) written = fresh->Keep();
+  if (!written) return unchanged("write", filePath, written.error());
+  // Being a new file, it has a new file's permissions (none of a read-only
+  // old one).
+  (void)platform::SetReadOnly(fresh->TemporaryPath(), false);
+
+  // One change puts the new main file in place and takes every other
+  // configuration file away, read-only ones too.
+  ChangeJournal change;
+  change.Rename(BareName(fresh->TemporaryPath()), std::string(kMainFileName));
   const std::optional<std::string> mainHost = platform::ResolvePath(filePath);
   for (const platform::FoundEntry& found : platform::FindFiles(directory + "*.VYR", 0)) {
-    const std::string path = directory + found.name;
-    if (platform::ResolvePath(path) == mainHost) continue;
-    if (!platform::IsSymbolicLink(path)) (void)platform::SetReadOnly(path, false);
-    (void)platform::DeleteFile(path);
+    if (platform::ResolvePath(directory + found.name) == mainHost) continue;
+    change.Delete(found.name);
   }
-  if (!Opened(0, platform::File::Open(filePath, "r+b", platform::Share::DenyReadWrite))) {
+  if (const platform::Result<void> committed = change.Commit(); !committed) {
+    if (ChangeJournal::Pending()) {
+      toolbox_.LogMessage("! " + committed.error().text +
+                              "; the new configuration is finished by the next run",
+                          -1);
+    } else {
+      (void)platform::DeleteFile(fresh->TemporaryPath());
+      toolbox_.LogMessage("! " + committed.error().text + "; nothing was changed", -1);
+    }
     return false;
   }
+  if (!Opened(0, platform::File::Open(filePath, "r+b",
+                                      {.share = platform::Share::DenyReadWrite, .noFollow = true,
+                                       .regularOnly = true}))) {
+    return false;
+  }
+  mainFilePath_ = filePath;
   header = newHeader;
   mainRecord = record;
   return streams_[0]->Seek(0, platform::SeekFrom::Start).ok();
@@ -177,13 +240,41 @@ bool Configuration::OpenConfigFile(ConfigFile code) {
   if (index < 0) return false;
   const RecordFileInfo* info = FindRecordFile(code);
   filePath += info ? info->fileName : kMainFileName;
+  if (info && !EnsureHeld()) return false;
 
-  if (!Opened(index, platform::File::Open(filePath, "r+b", platform::Share::DenyWrite)) &&
-      !(info && Opened(index, platform::File::Open(filePath, "w+b", platform::Share::DenyWrite)))) {
+  // Never through a symbolic link: the configuration's files are written
+  // in place, and a link would carry the writes to whatever it names.
+  const platform::File::OpenOptions options{
+      .share = platform::Share::DenyWrite, .noFollow = true, .regularOnly = true};
+  platform::Result<platform::File> opened = platform::File::Open(filePath, "r+b", options);
+  bool created = false;
+  if (!opened && opened.error().code == ENOENT && info) {
+    // Only a file that is not there is made; an existing one is never cut.
+    platform::File::OpenOptions create = options;
+    create.exclusive = true;
+    opened = platform::File::Open(filePath, "w+b", create);
+    created = opened.ok();
+  }
+  if (!opened) {
+    // A missing main file is the caller's to report.
+    if (info || opened.error().code != ENOENT) {
+      platform::Error error = opened.error();
+      if (error.code == ELOOP) error.text = "it is a symbolic link";
+      toolbox_.LogMessage(platform::UnableToLine("open", filePath, error), -1);
+    }
+    Opened(index, std::move(opened));
     return false;
   }
+  Opened(index, std::move(opened));
+  if (!info) mainFilePath_ = filePath;
   platform::File& stream = *streams_[index];
-  const std::int64_t length = stream.Length().value_or(0);
+  const platform::Result<std::int64_t> measured = stream.Length();
+  if (!measured) {
+    toolbox_.LogMessage(platform::UnableToLine("read", filePath, measured.error()), -1);
+    streams_[index].reset();
+    return false;
+  }
+  const std::int64_t length = *measured;
   if (!info) {
     // Nothing to load from an empty main file, and no default to give it.
     if (length <= 0) {
@@ -195,7 +286,13 @@ bool Configuration::OpenConfigFile(ConfigFile code) {
   const auto size = static_cast<std::int64_t>(info->RecordSize());
   std::int64_t count = length / size;
   if (count == 0) {
-    if (!AppendRecord(code, false)) return false;
+    if (!AppendRecord(code, false) || !streams_[index]->Sync()) {
+      toolbox_.LogMessage(
+          platform::UnableToLine("write", filePath, platform::Failure("the default record")), -1);
+      streams_[index].reset();
+      return false;
+    }
+    if (created) (void)platform::SyncDirectory(EnterConfigDirectory(false));
     count = stream.Length().value_or(0) / size;
   }
   if (code == ConfigFile::FileAreasFile) --count;
@@ -203,9 +300,20 @@ bool Configuration::OpenConfigFile(ConfigFile code) {
   return true;
 }
 
-void Configuration::CloseConfigFile(ConfigFile code) {
+bool Configuration::CloseConfigFile(ConfigFile code) {
   const int index = StreamIndex(code);
-  if (index >= 0) streams_[index].reset();
+  if (index < 0 || !streams_[index]) return true;
+  platform::File& stream = *streams_[index];
+  platform::Result<void> ok = streamWritten_[index] ? stream.Sync() : platform::Success();
+  const platform::Result<void> closed = stream.Close();
+  if (ok && !closed) ok = closed;
+  streams_[index].reset();
+  streamWritten_[index] = false;
+  if (ok) return true;
+  const RecordFileInfo* info = FindRecordFile(code);
+  toolbox_.LogMessage(
+      platform::UnableToLine("write", info ? info->fileName : kMainFileName, ok.error()), -1);
+  return false;
 }
 
 bool Configuration::IsOpen(ConfigFile code) const {
@@ -337,6 +445,7 @@ bool Configuration::TransferRecord(ConfigFile code, int number, bool write) {
   }
   const std::span<std::uint8_t> definition = DefinitionBytes(code);
   if (write) {
+    streamWritten_[index] = true;
     if (WriteWhole(file, definition, failed) && info->hasSelection) {
       WriteWhole(file, BytesOf(areaSelection), failed);
     }
@@ -362,7 +471,11 @@ bool Configuration::AppendRecord(ConfigFile code, bool keep) {
   if (!keep) ResetRecord(code);
   platform::File& file = *streams_[index];
   bool& failed = streamFailed_[index];
-  if (!file.Seek(0, platform::SeekFrom::End)) failed = true;
+  streamWritten_[index] = true;
+  // After the last whole record, where the record's number says it is.
+  const auto size = static_cast<std::int64_t>(info->RecordSize());
+  const platform::Result<std::int64_t> length = file.Length();
+  if (!length || !file.Seek(*length / size * size, platform::SeekFrom::Start)) failed = true;
   if (!failed && WriteWhole(file, DefinitionBytes(code), failed) && info->hasSelection) {
     WriteWhole(file, BytesOf(areaSelection), failed);
   }
@@ -370,63 +483,112 @@ bool Configuration::AppendRecord(ConfigFile code, bool keep) {
   return !failed;
 }
 
-bool Configuration::ReplaceWithCopy(const std::string& packed, const std::string& target) {
-  const platform::Result<void> replaced = ReplaceByCopy(packed, target);
-  if (replaced) return true;
-  toolbox_.LogMessage(platform::UnableToLine("replace", target, replaced.error()), -1);
-  (void)platform::DeleteFile(packed);
-  return false;
-}
-
 bool Configuration::SaveConfiguration() {
   if (!streams_[0]) return false;
+  if (!EnsureHeld()) return false;
+  const std::string path = mainFilePath_.empty() ? filePath : mainFilePath_;
+  const auto unsaved = [&](const platform::Error& error) {
+    toolbox_.LogMessage(platform::UnableToLine("write", path, error), -1);
+    return false;
+  };
   platform::File& main = *streams_[0];
-  return main.Seek(0, platform::SeekFrom::Start) && platform::WriteWholeRecord(main, header) &&
-         platform::WriteWholeRecord(main, mainRecord) && main.Flush();
+  platform::Result<platform::ReplacementFile> fresh = platform::ReplacementFile::Begin(path);
+  if (!fresh) return unsaved(fresh.error());
+  platform::File& out = fresh->file();
+  platform::Result<void> written = platform::WriteWholeRecord(out, header);
+  if (written) written = platform::WriteWholeRecord(out, mainRecord);
+  // Whatever follows header and record in the old file stays.
+  if (written) {
+    const platform::Result<std::int64_t> length = main.Length();
+    if (!length) {
+      written = length.error();
+    } else if (*length > static_cast<std::int64_t>(kConfigFileSize)) {
+      if (platform::Result<void> moved = main.Seek(static_cast<std::int64_t>(kConfigFileSize),
+                                                   platform::SeekFrom::Start);
+          !moved) {
+        written = moved;
+      } else {
+        const auto rest = static_cast<std::uint64_t>(*length) - kConfigFileSize;
+        const platform::File::CopyOutcome copied = out.CopyFrom(main, rest);
+        if (copied.end != platform::File::CopyEnd::Done &&
+            copied.end != platform::File::CopyEnd::SourceEnded) {
+          written = copied.error;
+        }
+      }
+    }
+  }
+  if (written) written = fresh->Commit();
+  if (!written) return unsaved(written.error());
+  // The stream goes on with the new file, held as the old one was.
+  platform::Result<platform::File> reopened = platform::File::Open(
+      path, "r+b", {.share = platform::Share::DenyWrite, .noFollow = true, .regularOnly = true});
+  if (!reopened) {
+    streams_[0].reset();
+    return unsaved(reopened.error());
+  }
+  streams_[0].emplace(std::move(*reopened));
+  return true;
 }
 
-void Configuration::PackRecordFiles(bool skipSave) {
-  if (!skipSave && !SaveConfiguration()) {
-    toolbox_.LogMessage(platform::UnableToLine("write", filePath, platform::Failure("not saved")),
-                        -1);
-  }
-  constexpr const char* kPackedName = "NEWCFG.$$$";
+bool Configuration::PackRecordFiles(bool skipSave) {
+  if (!EnsureHeld()) return false;
+  if (!skipSave && !SaveConfiguration()) return false;
   for (const RecordFileInfo& info : kRecordFiles) {
     const std::string name(info.fileName);
-    platform::Result<platform::File> source =
-        platform::File::Open(name, "r+b", platform::Share::DenyWrite);
-    if (!source) continue;
-    platform::Result<platform::File> packed =
-        platform::File::Open(kPackedName, "w+b", platform::Share::DenyReadWrite);
-    if (!packed) {
-      // Without a place for the packed copy the file stays as it is.
-      toolbox_.LogMessage(platform::UnableToLine("create", kPackedName, packed.error()), -1);
-      continue;
+    const auto fail = [&](std::string_view what, std::string_view path, platform::Error error) {
+      if (error.code == ELOOP) error.text = "it is a symbolic link";
+      toolbox_.LogMessage(platform::UnableToLine(what, path, error), -1);
+      return false;
+    };
+    platform::Result<platform::File> source = platform::File::Open(
+        name, "rb",
+        {.share = platform::Share::DenyWrite, .noFollow = true, .regularOnly = true});
+    if (!source) {
+      // Only a file that is not there has nothing to pack.
+      if (source.error().code == ENOENT) continue;
+      return fail("open", name, source.error());
     }
+    platform::Result<platform::ReplacementFile> packed = platform::ReplacementFile::Begin(name);
+    if (!packed) return fail("create", name, packed.error());
     const std::span<std::uint8_t> definition = DefinitionBytes(info.code);
+    platform::Error trouble;  // why the packed copy is not complete
+    const auto put = [&](std::span<const std::uint8_t> bytes) {
+      if (platform::Result<void> wrote = packed->file().Write(bytes.data(), bytes.size());
+          !wrote) {
+        trouble = wrote.error();
+        return false;
+      }
+      return true;
+    };
     bool failed = false;
     auto readNext = [&] {
       return ReadWhole(*source, definition, failed) &&
              (!info.hasSelection || ReadWhole(*source, BytesOf(areaSelection), failed));
     };
-    while (!failed && readNext()) {
+    bool complete = true;
+    while (complete && readNext()) {
       if (IsDeleted(info.code)) continue;
-      if (WriteWhole(*packed, definition, failed) && info.hasSelection) {
-        WriteWhole(*packed, BytesOf(areaSelection), failed);
+      complete = put(definition) && (!info.hasSelection || put(BytesOf(areaSelection)));
+    }
+    if (complete && !failed) {
+      if (platform::Result<void> flushed = packed->file().Flush(); !flushed) {
+        trouble = flushed.error();
+        complete = false;
       }
     }
-    const platform::Result<void> closed = packed->Close();
-    (void)source->Close();
-    if (failed || !closed) {
-      toolbox_.LogMessage(
-          platform::UnableToLine("write", kPackedName,
-                                 closed ? platform::Failure("incomplete copy") : closed.error()),
-          -1);
-      (void)platform::DeleteFile(kPackedName);
-      continue;
+    if (failed) {
+      complete = false;
+      trouble = platform::Failure("the file cannot be read");
     }
-    ReplaceWithCopy(kPackedName, name);
+    if (!complete) {
+      packed->Abandon();
+      return fail("write the packed copy of", name, trouble);
+    }
+    if (const platform::Result<void> committed = packed->Commit(); !committed) {
+      return fail("replace", name, committed.error());
+    }
   }
+  return true;
 }
 
 void Configuration::PrintInRed(const std::string& text) {

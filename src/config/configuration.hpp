@@ -17,6 +17,7 @@
 #include "config/record_layouts.hpp"
 #include "console/console_services.hpp"
 #include "fileutil/toolbox.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/file.hpp"
 
 namespace vyr::config {
@@ -32,22 +33,42 @@ class Configuration {
   Configuration(const Configuration&) = delete;
   Configuration& operator=(const Configuration&) = delete;
 
+  // --- holding the configuration ---------------------------------------------
+  // Every process that rewrites the configuration's files holds its
+  // directory for its whole run (one lock per configuration, taken by this
+  // object alone), so that two never change them at once. Taking it makes
+  // the directory current, finishes a change an earlier process left
+  // unfinished (see change_journal.hpp) and removes the temporary files of
+  // interrupted runs. An Error with EBUSY and "in use by another program"
+  // when another process (or another object) holds it. The operations that
+  // write take it themselves when the caller has not; a caller that reads
+  // first and writes later takes it before it reads.
+  platform::Result<void> Hold();
+  void Release();
+  bool IsHeld() const { return hold_.has_value(); }
+
   // --- the main file -----------------------------------------------------
   // A new default configuration in the directory named by "VYR" (else the
-  // current one). The new main file is created under a temporary name and
-  // written whole before any old configuration file is deleted, so a
-  // failure leaves the old configuration as it was; it then takes the old
-  // main file's place in one rename, so that a complete "CONFIG.VYR" (old
-  // or new) exists at every instant. On success the main
-  // file is open at offset 0 and the in-memory header and record are the
-  // new ones. False when the directory does not fit the record's fields or
-  // the file cannot be written.
+  // current one). The new main file is written whole beside the old one,
+  // and one journaled change then puts it in place and deletes every other
+  // configuration file, so that the directory holds the complete old or
+  // the complete new configuration (an interrupted change is finished by
+  // the next holder). On success the main file is open at offset 0 and the
+  // in-memory header and record are the new ones. False when the directory
+  // does not fit the record's fields or the files cannot be written; the
+  // error line says whether anything was changed.
   bool CreateConfiguration();
   // Opens a configuration file (making the configuration directory current);
   // a missing record file is created with one default record, a missing or
-  // empty "CONFIG.VYR" is never created (false).
+  // empty "CONFIG.VYR" is never created (false). Only a file that does not
+  // exist is created: any other failure of the open (a read error, no
+  // permission, a symbolic link in the file's place, which is never
+  // written through) is reported with its reason and returns false.
+  // Opening a record file holds the configuration.
   bool OpenConfigFile(ConfigFile code);
-  void CloseConfigFile(ConfigFile code);
+  // Closes a file; a record file that was written is put on the disk
+  // first. False (with an error line) when that or a pending write failed.
+  bool CloseConfigFile(ConfigFile code);
   // Reads header and main record from the open main file. A version other
   // than 10, or a file too short to hold header and record, prints its
   // message on standard output, closes the file, restores the cursor and
@@ -55,8 +76,11 @@ class Configuration {
   // true when loaded; false when the handler returned instead of ending.
   bool LoadConfiguration();
   void SetUtilityDefaults();
-  // Writes header and main record over the start of the open main file;
-  // false when it is not open or the write fails.
+  // Replaces the main file by one holding the header and main record from
+  // memory (and whatever followed them), written beside it and put in
+  // place on the disk; the main file is open on the new file afterwards.
+  // False (with an error line) when it is not open or cannot be replaced,
+  // the file then holding its old bytes.
   bool SaveConfiguration();
   // The configuration directory as "VYR" names it, with one trailing
   // backslash, or empty when "VYR" is not set; nothing is made current.
@@ -65,11 +89,15 @@ class Configuration {
   // --- record files --------------------------------------------------------
   bool ReadRecord(ConfigFile code, int number);
   bool WriteRecord(ConfigFile code, int number);
+  // Appends after the last whole record: stray bytes of a torn record at
+  // the end of the file are written over, never left between records.
   bool AppendRecord(ConfigFile code, bool keep);
   // Saves header and main record (unless skipSave) and drops the deleted
   // records of every record file (bare names, current directory; the files
-  // must be closed). A file is replaced only by its complete packed copy.
-  void PackRecordFiles(bool skipSave);
+  // must be closed). A file is replaced only by its complete packed copy,
+  // on the disk before the rename. A missing file is passed over; any
+  // other failure is reported and packing ends: false.
+  bool PackRecordFiles(bool skipSave);
 
   // --- upgrade of older layouts (versions 8 and 9) --------------------------
   void UpgradeConfiguration();
@@ -148,11 +176,12 @@ class Configuration {
   bool TransferRecord(ConfigFile code, int number, bool write);
   bool Opened(int index, platform::Result<platform::File> opened);
   void EndProgram(int code);
-  bool ReplaceWithCopy(const std::string& packed, const std::string& target);
   void PrintInRed(const std::string& text);
+  bool EnsureHeld();
+  void RemoveLeftovers();
   void UpgradeFromVersion9();
   void UpgradeFromVersion8();
-  bool FinishUpgrade();
+  bool UpgradedMainFile(platform::ReplacementFile& file);
 
   console::ConsoleServices& console_;
   // The configuration's own tools; their messages go where the program's
@@ -163,6 +192,11 @@ class Configuration {
   // transfer, cleared when the file is opened again).
   std::array<std::optional<platform::File>, 1 + kRecordFiles.size()> streams_;
   std::array<bool, 1 + kRecordFiles.size()> streamFailed_{};
+  // Streams written since they were opened: they are synced when closed.
+  std::array<bool, 1 + kRecordFiles.size()> streamWritten_{};
+  // The name the main file was opened or created by.
+  std::string mainFilePath_;
+  std::optional<platform::DirectoryLock> hold_;
   ExitHandler exitProgram_;
 };
 

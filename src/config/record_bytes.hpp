@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/file.hpp"
@@ -39,12 +40,12 @@ inline bool WriteWhole(platform::File& file, std::span<const std::uint8_t> buffe
   return false;
 }
 
-// Puts a complete rewritten copy in the place of the file it was made from,
-// in one rename. The copy takes the file's permissions first, as copying
-// into the file would have kept them.
-inline platform::Result<void> ReplaceByCopy(std::string_view copy, std::string_view file) {
-  (void)platform::TakePermissions(copy, file);
-  return platform::ReplaceFile(copy, file);
+// The last name of a host path: what a bare name in the current directory
+// is called.
+inline std::string BareName(std::string_view host) {
+  const std::size_t slash = host.rfind('/');
+  return std::string(slash == std::string_view::npos ? host : host.substr(slash + 1));
 }
+
 
 }  // namespace vyr::config

@@ -491,6 +491,17 @@ Result<void> File::Flush() {
   return state_->FlushWrites();
 }
 
+Result<void> File::Sync() {
+  if (!IsOpen()) return SystemError(EBADF);
+  if (Result<void> flushed = state_->FlushWrites(); !flushed) return flushed;
+  int synced;
+  do {
+    synced = fdatasync(state_->fd);
+  } while (synced != 0 && errno == EINTR);
+  if (synced != 0) return LastSystemError();
+  return Success();
+}
+
 Result<void> File::Seek(std::int64_t offset, SeekFrom from) {
   if (!IsOpen()) return SystemError(EBADF);
   State& s = *state_;

@@ -81,6 +81,9 @@ class File {
   // The length, counting bytes still waiting to be written.
   Result<std::int64_t> Length() const;
   Result<void> Flush();
+  // Writes what waits in the buffer and has the system put the file's
+  // bytes on the disk, so that they survive a power loss.
+  Result<void> Sync();
   // Cuts or extends the file to a length.
   Result<void> Truncate(std::int64_t length);
 

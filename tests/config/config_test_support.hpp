@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/configuration.hpp"
 #include "console/console_services.hpp"
@@ -48,6 +51,17 @@ inline std::string MainFileBytes(std::uint16_t version) {
   bytes = Put(bytes, 118 + 0, "Marker Sysop");
   bytes = Put(bytes, 118 + 7034, Le16(1));
   return bytes;
+}
+
+// The names in the current directory, sorted: what a change left behind,
+// temporary files and journals included.
+inline std::vector<std::string> FilesHere() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class ConfigTest : public ::testing::Test {

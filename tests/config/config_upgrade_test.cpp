@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/configuration.hpp"
+#include "support/file_size_limit.hpp"
 #include "config_test_support.hpp"
 #include "console/headless_backend.hpp"
 
@@ -118,14 +119,15 @@ TEST_F(UpgradeRun, Version8WhoseTemporaryFileCannotBeCreatedChangesNothing) {
   const std::string oldAreas = OldArea("FIRST", "D", "L");
   WriteBytes("FILEAREA.VYR", oldAreas);
   WriteBytes("LISTS.VYR", std::string(353 + 1024, '\0'));
-  std::filesystem::create_directory("FILEAREA.$$$");
-  Upgrade();
-  EXPECT_NE(Screen().find("! Unable to create 'FILEAREA.$$$'"), std::string::npos) << Screen();
+  {
+    const vyr::testing::FileSizeLimit full(1000);  // the converted lists do not fit
+    Upgrade();
+  }
+  EXPECT_NE(Screen().find("! Unable to write 'LISTS.VYR'"), std::string::npos) << Screen();
   EXPECT_EQ(ReadBytes("CONFIG.VYR"), MainFileBytes(8));
   EXPECT_EQ(ReadBytes("FILEAREA.VYR"), oldAreas);
   EXPECT_EQ(ReadBytes("LISTS.VYR"), std::string(353 + 1024, '\0'));
-  EXPECT_FALSE(std::filesystem::exists("LISTS.$$$"));
-  EXPECT_FALSE(std::filesystem::exists("LISTS.BAK"));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"CONFIG.VYR", "FILEAREA.VYR", "LISTS.VYR"}));
 }
 
 TEST_F(UpgradeRun, Version9GainsTheDefaultsRecordAndLosesTheShortenNamesSwitch) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "config_test_support.hpp"
+#include "support/file_size_limit.hpp"
 #include "platform/ascii.hpp"
 #include "platform/path.hpp"
 
@@ -149,10 +150,11 @@ TEST_F(ConfigurationTest, CreateReplacesTheMainFileWithoutEverDeletingIt) {
     }
   }
   close(watch);
-  EXPECT_EQ(deleted, std::vector<std::string>{"LISTS.VYR"});
+  // The change's journal goes once the change is made.
+  EXPECT_EQ(deleted, (std::vector<std::string>{"LISTS.VYR", "CONFIG.JNL"}));
   configuration_.CloseConfigFile(ConfigFile::MainFile);
   EXPECT_EQ(ReadBytes("CONFIG.VYR").substr(118, 12), std::string(12, '\0'));  // the new one
-  EXPECT_FALSE(std::filesystem::exists("CONFIG.$$$"));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"CONFIG.VYR"}));
 }
 #endif
 
@@ -174,7 +176,7 @@ TEST_F(ConfigurationTest, CreateDiscardsTheOldConfigurationFilesOnly) {
   ASSERT_TRUE(configuration_.CreateConfiguration());
   EXPECT_FALSE(std::filesystem::exists("LISTS.VYR"));
   EXPECT_FALSE(std::filesystem::exists("MAINT.VYR"));
-  EXPECT_FALSE(std::filesystem::exists("CONFIG.$$$"));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"CONFIG.VYR", "KEEP.TXT"}));
   EXPECT_EQ(ReadBytes("KEEP.TXT"), "kept");
   EXPECT_EQ(ReadBytes("CONFIG.VYR").substr(0, 2), Le16(10));
 }
@@ -183,10 +185,13 @@ TEST_F(ConfigurationTest, CreateThatCannotWriteTheNewMainFileKeepsTheOldConfigur
   const std::string old = MainFileBytes(10);
   WriteBytes("CONFIG.VYR", old);
   WriteBytes("LISTS.VYR", std::string(1634, 'x'));
-  std::filesystem::create_directory("CONFIG.$$$");  // the new main file cannot be created
-  EXPECT_FALSE(configuration_.CreateConfiguration());
+  {
+    const vyr::testing::FileSizeLimit full(4096);  // the new main file cannot be written
+    EXPECT_FALSE(configuration_.CreateConfiguration());
+  }
   EXPECT_EQ(ReadBytes("CONFIG.VYR"), old);
   EXPECT_EQ(ReadBytes("LISTS.VYR"), std::string(1634, 'x'));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"CONFIG.VYR", "LISTS.VYR"}));
 }
 
 TEST_F(ConfigurationTest, CreateThatCannotPutTheNewMainFileInPlaceKeepsTheOldConfiguration) {
@@ -196,7 +201,6 @@ TEST_F(ConfigurationTest, CreateThatCannotPutTheNewMainFileInPlaceKeepsTheOldCon
   EXPECT_FALSE(configuration_.CreateConfiguration());
   EXPECT_EQ(ReadBytes("LISTS.VYR"), std::string(1634, 'x'));
   EXPECT_EQ(ReadBytes("CONFIG.VYR/INSIDE"), "x");
-  EXPECT_FALSE(std::filesystem::exists("CONFIG.$$$"));
 }
 
 TEST_F(ConfigurationTest, CreateRefusesADirectoryTooLongForTheLogFileName) {

@@ -9,6 +9,7 @@
 
 #include "config/configuration.hpp"
 #include "config_test_support.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace vyr::config::testing {
 namespace {
@@ -159,9 +160,12 @@ TEST_F(RecordFilesTest, PackedFileKeepsThePermissionsOfTheFileItReplaces) {
 TEST_F(RecordFilesTest, PackWithoutRoomForThePackedCopyLeavesTheFile) {
   const std::string records = Record(153, 'a', 97, 1) + Record(153, 'b', 97, 0);
   WriteBytes("ARCHIVES.VYR", records);
-  std::filesystem::create_directory("NEWCFG.$$$");
-  configuration_.PackRecordFiles(true);
+  {
+    const vyr::testing::FileSizeLimit full(100);
+    EXPECT_FALSE(configuration_.PackRecordFiles(true));
+  }
   EXPECT_EQ(ReadBytes("ARCHIVES.VYR"), records);
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"ARCHIVES.VYR"}));
 }
 
 // Any bytes at all, of any length, in the main file and the record files:

@@ -183,10 +183,15 @@ TEST_F(VyrutilConfigTest, PackDropsTheDeletedRecords) {
 
   // No room for the packed copy: said, failed, and the file kept.
   WriteBytes(At("LISTS.VYR"), a + b + c);
-  std::filesystem::create_directory(At("NEWCFG.$$$"));
-  const auto refused = Run({"pack"});
-  EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_EQ(refused.errors.rfind("! Unable to create 'NEWCFG.$$$' - (", 0), 0u) << refused.errors;
+  vyr::testing::ChildOptions full;
+  full.directory = scratch_.Root();
+  full.environment = std::vector<std::string>{"VYR=" + At(""), "PATH=/usr/bin:/bin"};
+  full.fileSizeLimit = 2000;
+  full.separateErrors = true;
+  const auto refused = vyr::testing::RunChild(VYRUTIL, {"pack"}, full);
+  EXPECT_EQ(refused.exitCode, 1) << refused.output << refused.errors;
+  EXPECT_EQ(refused.errors,
+            "! Unable to write the packed copy of 'LISTS.VYR' - (File too large)\n");
   EXPECT_EQ(ReadBytes(At("LISTS.VYR")), a + b + c);
 }
 
