@@ -146,6 +146,15 @@ class Toolbox {
   static TrackingRecord FindTracking(std::string_view directory, std::string_view name);
   // Writes a record back at its number; number 0 writes nothing.
   static void UpdateTracking(std::string_view directory, const TrackingRecord& record);
+  // The lookup and the update as one step: the record of a name (added
+  // when new) with `flags` added to its done-flags, read, changed and
+  // written while the file is held exclusively, so that processes setting
+  // different flags on one name at once lose none. Every write is on the
+  // disk before the file is let go. An Error with the reason when the
+  // file cannot be opened, created, read or written.
+  static platform::Result<TrackingRecord> MarkTracking(std::string_view directory,
+                                                       std::string_view name,
+                                                       std::uint16_t flags);
 
   console::StringTools strings;
 

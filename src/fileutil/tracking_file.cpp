@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "fileutil/toolbox.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/record_io.hpp"
 
@@ -32,7 +33,9 @@ constexpr std::int64_t kRecordSize = sizeof(TrackingRecord);
 platform::Result<File> OpenShared(const std::string& path, std::string_view mode, Share share) {
   const auto giveUp = std::chrono::steady_clock::now() + kPatience;
   for (;;) {
-    platform::Result<File> file = File::Open(path, mode, {.share = share, .regularOnly = true});
+    // Never through a symbolic link: the records are written in place.
+    platform::Result<File> file =
+        File::Open(path, mode, {.share = share, .noFollow = true, .regularOnly = true});
     if (file || file.error().code != EACCES) return file;
     const platform::Result<unsigned> attributes = platform::GetAttributes(path);
     if (attributes && (*attributes & platform::kReadOnly) != 0) return file;
@@ -49,49 +52,91 @@ platform::Result<File> OpenForLookup(const std::string& path) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     platform::Result<File> file = OpenShared(path, "r+b", Share::DenyReadWrite);
     if (file || file.error().code != ENOENT) return file;
-    const std::string fresh = path + "." + std::to_string(static_cast<long>(getpid())) + ".$$$";
-    platform::Result<File> created = File::Open(fresh, "w+b", Share::DenyNone);
+    // A name of this process alone, made exclusively and never through a
+    // link, so that nothing planted in the directory is written or cut.
+    const std::string fresh = path + platform::TemporarySuffix();
+    platform::Result<File> created = File::Open(
+        fresh, "w+b", {.share = Share::DenyNone, .noFollow = true, .exclusive = true});
     if (!created) return created;
     (void)created->Close();
-    if (!platform::RenameFile(fresh, path)) (void)platform::DeleteFile(fresh);
+    if (platform::RenameFile(fresh, path)) {
+      const std::size_t slash = path.find_last_of("\\/");
+      (void)platform::SyncDirectory(slash == std::string::npos ? std::string_view{}
+                                                                : std::string_view(path).substr(0, slash + 1));
+    } else {
+      (void)platform::DeleteFile(fresh);
+    }
   }
   return platform::SystemError(ENOENT);
 }
 
-}  // namespace
-
-TrackingRecord Toolbox::FindTracking(std::string_view directory, std::string_view name) {
-  TrackingRecord record{};
-  const std::uint32_t key = Crc32OfName(name);
-  const std::string path = std::string(directory) + kTrackingFileName;
-  platform::Result<File> file = OpenForLookup(path);
-  if (!file) return record;
-
+// Looks a name up in a file held exclusively, adds it when it is new and
+// adds flags to its done-flags; what changed is on the disk on return.
+platform::Result<TrackingRecord> LookUp(File& file, std::uint32_t key, std::uint16_t flags) {
   std::int64_t position = 0;
   TrackingRecord stored{};
-  while (platform::ReadWholeRecord(*file, stored)) {
-    ++position;
-    if (stored.key.Get() == key) {
-      // The number is where the record lies, whatever a damaged file says.
-      stored.number = static_cast<std::uint32_t>(position);
-      (void)file->Close();
-      return stored;
+  for (;;) {
+    const platform::Result<void> read = platform::ReadWholeRecord(file, stored);
+    if (!read) {
+      // The end of the file, or a torn record at it: not found.
+      if (read.error().code == 0) break;
+      return read.error();
     }
+    ++position;
+    if (stored.key.Get() != key) continue;
+    // The number is where the record lies, whatever a damaged file says.
+    stored.number = static_cast<std::uint32_t>(position);
+    const auto marked = static_cast<std::uint16_t>(stored.doneFlags.Get() | flags);
+    if (marked != stored.doneFlags.Get()) {
+      stored.doneFlags = marked;
+      if (platform::Result<void> moved =
+              file.Seek((position - 1) * kRecordSize, platform::SeekFrom::Start);
+          !moved) {
+        return moved.error();
+      }
+      if (platform::Result<void> wrote = platform::WriteWholeRecord(file, stored); !wrote) {
+        return wrote.error();
+      }
+      if (platform::Result<void> synced = file.Sync(); !synced) return synced.error();
+    }
+    return stored;
   }
-  const platform::Result<std::int64_t> length = file->Length();
-  if (!length) return record;
+  const platform::Result<std::int64_t> length = file.Length();
+  if (!length) return length.error();
   // A new record goes where its number says; a torn record at the end (a
   // length that is not a multiple of 10) is overwritten, not followed.
   const std::int64_t number = *length / kRecordSize + 1;
   TrackingRecord added{};
   added.key = key;
   added.number = static_cast<std::uint32_t>(number);
-  added.doneFlags = 0;
-  if (!file->Seek((number - 1) * kRecordSize, platform::SeekFrom::Start) ||
-      !platform::WriteWholeRecord(*file, added) || !file->Close()) {
-    return record;
+  added.doneFlags = flags;
+  if (platform::Result<void> moved = file.Seek((number - 1) * kRecordSize, platform::SeekFrom::Start);
+      !moved) {
+    return moved.error();
   }
+  if (platform::Result<void> wrote = platform::WriteWholeRecord(file, added); !wrote) {
+    return wrote.error();
+  }
+  if (platform::Result<void> synced = file.Sync(); !synced) return synced.error();
   return added;
+}
+
+}  // namespace
+
+platform::Result<TrackingRecord> Toolbox::MarkTracking(std::string_view directory,
+                                                       std::string_view name,
+                                                       std::uint16_t flags) {
+  const std::string path = std::string(directory) + kTrackingFileName;
+  platform::Result<File> file = OpenForLookup(path);
+  if (!file) return file.error();
+  platform::Result<TrackingRecord> record = LookUp(*file, Crc32OfName(name), flags);
+  const platform::Result<void> closed = file->Close();
+  if (record && !closed) return closed.error();
+  return record;
+}
+
+TrackingRecord Toolbox::FindTracking(std::string_view directory, std::string_view name) {
+  return MarkTracking(directory, name, 0).value_or(TrackingRecord{});
 }
 
 void Toolbox::UpdateTracking(std::string_view directory, const TrackingRecord& record) {
@@ -104,7 +149,9 @@ void Toolbox::UpdateTracking(std::string_view directory, const TrackingRecord& r
   // written: a damaged number must not leave a hole of zeros.
   const platform::Result<std::int64_t> length = file->Length();
   if (!length || at > *length) return;
-  if (file->Seek(at, platform::SeekFrom::Start)) (void)platform::WriteWholeRecord(*file, record);
+  if (file->Seek(at, platform::SeekFrom::Start) && platform::WriteWholeRecord(*file, record)) {
+    (void)file->Sync();
+  }
   (void)file->Close();
 }
 

@@ -185,20 +185,21 @@ TEST_F(VyrutilFileutilTest, TrackNumbersFlagsAndTheConfigurationDirectory) {
   const testing::ChildResult nowhere = Vyrutil({"track", "--dir", At("NOWHERE"), "X"});
   EXPECT_EQ(nowhere.exitCode, 1);
   EXPECT_EQ(nowhere.output, "");
-  EXPECT_EQ(nowhere.errors, "vyrutil: cannot open or create '" + At("NOWHERE") +
-                                "\\TRACKING.VYR' to look up 'X': no such directory\n");
+  EXPECT_EQ(nowhere.errors, "vyrutil: cannot look up 'X' in '" + At("NOWHERE") +
+                                "/TRACKING.VYR' - (No such file or directory)\n");
 
   chmod(At("CFG/TRACKING.VYR").c_str(), 0444);
   const testing::ChildResult readOnly = Vyrutil({"track", "--dir", At("CFG"), "B.ZIP"});
   EXPECT_EQ(readOnly.exitCode, 1);
-  EXPECT_EQ(readOnly.errors, "vyrutil: cannot open or create '" + At("CFG") +
-                                 "\\TRACKING.VYR' to look up 'B.ZIP': Permission denied\n");
+  EXPECT_EQ(readOnly.errors, "vyrutil: cannot look up 'B.ZIP' in '" + At("CFG") +
+                                 "/TRACKING.VYR' - (Permission denied)\n");
 }
 
-// With a configuration, the tracking file lives in the configuration
-// directory its main record names (header 118 bytes, the directory field at
-// 6483 of the record: 41 bytes, NUL-terminated).
-TEST_F(VyrutilFileutilTest, TrackUsesTheDirectoryOfTheMainRecord) {
+// Without --dir the tracking file lives in the directory the configuration
+// is opened from, even when its main record names another one (a copied
+// configuration must not write into the original's directory). Header 118
+// bytes, the directory field at 6483 of the record: 41 bytes.
+TEST_F(VyrutilFileutilTest, TrackUsesTheDirectoryTheConfigurationIsOpenedFrom) {
   std::filesystem::create_directory(At("CFG"));
   std::filesystem::create_directory(At("OTHER"));
   ASSERT_EQ(Vyrutil({"create", "--force"}, At("CFG")).exitCode, 0);
@@ -213,15 +214,8 @@ TEST_F(VyrutilFileutilTest, TrackUsesTheDirectoryOfTheMainRecord) {
   const testing::ChildResult run = Vyrutil({"track", "A.ZIP"}, At("CFG"));
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.output, "1 0x0000 A.ZIP\n");
-  EXPECT_EQ(ReadBytes(At("OTHER/TRACKING.VYR")).size(), 10u);
-  EXPECT_FALSE(std::filesystem::exists(At("CFG/TRACKING.VYR")));
-
-  // A damaged configuration is said, and nothing is tracked.
-  WriteBytes(At("CFG/CONFIG.VYR"), main.substr(0, 100));
-  const testing::ChildResult damaged = Vyrutil({"track", "B.ZIP"}, At("CFG"));
-  EXPECT_EQ(damaged.exitCode, 1);
-  EXPECT_NE(damaged.errors.find("is damaged"), std::string::npos) << damaged.errors;
-  EXPECT_EQ(ReadBytes(At("OTHER/TRACKING.VYR")).size(), 10u);
+  EXPECT_EQ(ReadBytes(At("CFG/TRACKING.VYR")).size(), 10u);
+  EXPECT_FALSE(std::filesystem::exists(At("OTHER/TRACKING.VYR")));
 }
 
 // Six vyrutil processes at once, each tracking the same ten new names:

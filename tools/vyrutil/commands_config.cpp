@@ -420,15 +420,7 @@ void PrintRecords(const Json& records) {
 // ---------------------------------------------------------------------------
 // The configuration as the commands find it; the library's error lines
 // go to standard error and make the command fail.
-struct Session : ConfigurationSession {
-  Session() {
-    configuration.SetMessageSink([this](std::string_view text, int level) {
-      std::cerr << text << "\n";
-      if (level < 0) failed = true;
-    });
-  }
-  bool failed = false;  // the library reported an error line
-};
+struct Session : ConfigurationSession {};
 
 bool OpenAndLoad(Session& session) {
   return session.OpenAndLoad();
@@ -530,6 +522,9 @@ bool ExistingConfiguration() {
 }
 
 int RunCreate(bool force) {
+  // Held before anything is asked: a configuration in use is said at once.
+  Session session;
+  if (!session.Hold()) return 1;
   if (ExistingConfiguration() && !force) {
     if (!isatty(STDIN_FILENO)) {
       std::cerr << "vyrutil: '" << HostName(MainFilePath())
@@ -546,16 +541,16 @@ int RunCreate(bool force) {
       return 1;
     }
   }
-  Session session;
   if (!session.configuration.CreateConfiguration()) {
-    std::cerr
-        << "vyrutil: could not create a configuration in '"
-        << (Configuration::ConfigDirectory().empty() ? std::string(".")
-                                                     : HostName(Configuration::ConfigDirectory()))
-        << "' (the directory must exist, be writable and fit 33 characters); nothing was changed\n";
+    // The library's line says what failed and whether anything changed.
+    std::cerr << "vyrutil: could not create a configuration in '"
+              << (Configuration::ConfigDirectory().empty()
+                      ? std::string(".")
+                      : HostName(Configuration::ConfigDirectory()))
+              << "' (the directory must exist, be writable and fit 33 characters)\n";
     return 1;
   }
-  session.configuration.CloseConfigFile(ConfigFile::MainFile);
+  if (!session.configuration.CloseConfigFile(ConfigFile::MainFile)) return 1;
   std::cout << "Created " << HostName(session.configuration.filePath) << "\n";
   return 0;
 }
@@ -624,22 +619,25 @@ int RunSet(const std::string& field, const std::vector<std::string>& words) {
     return 2;
   }
   Session session;
-  if (!OpenAndLoad(session)) return 1;
+  if (!session.Hold() || !OpenAndLoad(session)) return 1;
   setter->second.apply(session.configuration.mainRecord, value);
+  // Saved whole or not at all: the exit code says which.
   if (!session.configuration.SaveConfiguration()) {
-    std::cerr << "vyrutil: could not write '" << HostName(session.configuration.filePath) << "'\n";
+    std::cerr << "vyrutil: could not write '" << HostName(session.configuration.filePath)
+              << "'; nothing was changed\n";
     return 1;
   }
-  session.configuration.CloseConfigFile(ConfigFile::MainFile);
-  return 0;
+  return session.configuration.CloseConfigFile(ConfigFile::MainFile) ? 0 : 1;
 }
 
 int RunPack() {
   Session session;
+  // Held from before the main file is read until the last file is packed.
+  if (!session.Hold()) return 1;
   if (!OpenAndLoad(session)) return 1;  // packing an older layout would cut its records apart
   session.configuration.CloseConfigFile(ConfigFile::MainFile);
-  session.configuration.PackRecordFiles(true);
-  return session.failed ? 1 : 0;
+  const bool packed = session.configuration.PackRecordFiles(true);
+  return packed && !session.failed ? 0 : 1;
 }
 
 int RunUpgrade() {
@@ -653,6 +651,8 @@ int RunUpgrade() {
     return 1;
   }
   Session session;
+  // Holding it finishes an upgrade that was interrupted.
+  if (!session.Hold()) return 1;
   if (!session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
     std::cerr << "vyrutil: cannot open '" << path << "' for reading and writing\n";
     return 1;

@@ -154,7 +154,8 @@ int Pick(const std::string& name) {
   }
   const PickableField& field = found->second;
   ConfigurationSession loaded;
-  if (!loaded.OpenAndLoad()) return 1;
+  // Held while the picker is open, so that nothing else changes what it saves over.
+  if (!loaded.Hold() || !loaded.OpenAndLoad()) return 1;
   if (!OnTerminal("pick")) return 1;
 
   // Nothing chosen while the field keeps a value no picker stores.
@@ -223,7 +224,7 @@ int Select(const std::string& kind, std::optional<int> list, std::optional<int> 
   const int number = list ? *list : *bulletin;
   const char* what = list ? "listing" : "bulletin";
   ConfigurationSession loaded;
-  if (!loaded.OpenAndLoad()) return 1;
+  if (!loaded.Hold() || !loaded.OpenAndLoad()) return 1;
   Configuration& configuration = loaded.configuration;
   const ConfigFile areas = files ? ConfigFile::FileAreasFile : ConfigFile::MsgAreasFile;
   if (!configuration.OpenConfigFile(code) || !configuration.OpenConfigFile(areas)) {
@@ -260,7 +261,7 @@ int Select(const std::string& kind, std::optional<int> list, std::optional<int> 
     std::cerr << "vyrutil: nothing was changed\n";
     return 0;
   }
-  if (!configuration.WriteRecord(code, number)) {
+  if (!configuration.WriteRecord(code, number) || !configuration.CloseConfigFile(code)) {
     std::cerr << "vyrutil: could not write " << what << " " << number << "\n";
     return 1;
   }

@@ -2,6 +2,7 @@
 // tests, tracking records and file time stamps. Paths are in the product's
 // form (drive letters through VYR_DRIVES; without it C: is the root).
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "configuration_session.hpp"
 #include "console/string_tools.hpp"
 #include "fileutil/toolbox.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/file.hpp"
 #include "platform/filesystem.hpp"
 
@@ -167,53 +169,38 @@ struct TrackArguments {
   std::string directory;
 };
 
-// --dir; else the configuration directory of the main record, where the
-// product keeps the tracking file, when there is a configuration; else the
-// configuration directory as the library finds it ("VYR", else the current
-// directory). Nothing when the configuration cannot be loaded (its message
-// is already on standard error).
-std::optional<std::string> TrackingDirectory(const TrackArguments& args) {
-  if (!args.directory.empty()) {
-    std::string directory = args.directory;
-    console::StringTools::AddBackslash(directory);
-    return directory;
-  }
-  if (!platform::Exists(MainFilePath())) return config::Configuration::ConfigDirectory();
-  ConfigurationSession session;
-  if (!session.OpenAndLoad()) return std::nullopt;
-  std::string directory = session.configuration.mainRecord.configDirectory.Get();
-  return directory.empty() ? config::Configuration::ConfigDirectory() : directory;
-}
-
-// Why a lookup got no record, told from what the tracking file and its
-// directory are now, without creating anything.
-std::string TrackingTrouble(const std::string& directory, const std::string& path) {
-  if (platform::Exists(path)) {
-    const platform::Result<platform::File> file = platform::File::Open(
-        path, "r+b", {.share = platform::Share::DenyNone, .regularOnly = true});
-    return file ? std::string("held by another process") : file.error().text;
-  }
-  if (!directory.empty() && !platform::IsDirectory(directory)) return "no such directory";
-  return "it cannot be created there";
+// --dir; else the directory the configuration is opened from ("VYR", else
+// the current directory), so that a copied configuration keeps its own
+// tracking file rather than writing into the directory its main record
+// names.
+std::string TrackingDirectory(const TrackArguments& args) {
+  if (args.directory.empty()) return config::Configuration::ConfigDirectory();
+  std::string directory = args.directory;
+  console::StringTools::AddBackslash(directory);
+  return directory;
 }
 
 int RunTrack(const TrackArguments& args) {
-  const std::optional<std::string> found = TrackingDirectory(args);
-  if (!found) return 1;
-  const std::string& directory = *found;
+  const std::string directory = TrackingDirectory(args);
+  const std::uint16_t flags = args.setOption->count() > 0 ? args.set : 0;
   for (const std::string& name : args.names) {
-    fileutil::TrackingRecord record = Toolbox::FindTracking(directory, name);
-    if (record.number.Get() == 0) {
-      const std::string path = directory + fileutil::kTrackingFileName;
-      std::cerr << "vyrutil: cannot open or create '" << path << "' to look up '" << name
-                << "': " << TrackingTrouble(directory, path) << "\n";
+    // Looked up, and with --set marked, in one hold of the file.
+    const platform::Result<fileutil::TrackingRecord> record =
+        Toolbox::MarkTracking(directory, name, flags);
+    if (!record) {
+      const std::string file = directory + fileutil::kTrackingFileName;
+      const platform::Error& error = record.error();
+      // A sharing refusal and a read-only file both answer EACCES.
+      const platform::Result<unsigned> attributes = platform::GetAttributes(file);
+      const bool readOnly = attributes && (*attributes & platform::kReadOnly) != 0;
+      std::cerr << "vyrutil: cannot look up '" << name << "' in '" << HostName(file) << "' - ("
+                << (error.code == EACCES && !readOnly ? platform::kInUseText
+                    : error.code == ELOOP             ? "it is a symbolic link"
+                                                      : error.text.c_str())
+                << ")\n";
       return 1;
     }
-    if (args.setOption->count() > 0) {
-      record.doneFlags = static_cast<std::uint16_t>(record.doneFlags.Get() | args.set);
-      Toolbox::UpdateTracking(directory, record);
-    }
-    std::cout << record.number.Get() << " 0x" << Hex(record.doneFlags.Get(), 4) << " " << name
+    std::cout << record->number.Get() << " 0x" << Hex(record->doneFlags.Get(), 4) << " " << name
               << "\n";
   }
   return 0;

@@ -97,7 +97,8 @@ class ImportStatusScreen {
 
 int RunImport(bool messages, bool pack) {
   ConfigurationSession session;
-  if (!session.OpenAndLoad()) return 1;
+  // Held for the whole import, the save and the pack.
+  if (!session.Hold() || !session.OpenAndLoad()) return 1;
   config::Configuration& configuration = session.configuration;
   // Off a terminal the lines are the result. On one the status screen shows
   // the import as it runs, or, when the terminal cannot be taken, the lines
@@ -138,8 +139,12 @@ int RunImport(bool messages, bool pack) {
   status.reset();
   for (const std::string& text : pending) PrintError(text, -1);
   if (!ran) {
+    // The reason is the error line above (the library's or the BBS reader's).
     std::cerr << "vyrutil: the " << (messages ? "message" : "file") << " areas of "
-              << configuration.BbsName() << " were not imported\n";
+              << configuration.BbsName() << " were not imported"
+              << (errors == 0 && !session.failed ? " (the BBS's area file has no areas to read)"
+                                                 : "")
+              << "\n";
     return 1;
   }
   std::cout << (messages ? "Message" : "File") << " areas of " << configuration.BbsName() << ": "
@@ -147,13 +152,16 @@ int RunImport(bool messages, bool pack) {
             << counts[2] << " marked deleted\n";
   // The new stamps become permanent with the main file; packing saves it too.
   if (pack) {
-    configuration.PackRecordFiles(false);
+    if (!configuration.PackRecordFiles(false)) {
+      std::cerr << "vyrutil: the areas were imported, but the record files were not packed\n";
+      return 1;
+    }
   } else if (!configuration.SaveConfiguration()) {
-    std::cerr << "vyrutil: the new stamps could not be saved in '" << configuration.filePath
-              << "'\n";
+    std::cerr << "vyrutil: the new stamps could not be saved in '"
+              << HostName(configuration.filePath) << "'\n";
     return 1;
   }
-  return 0;
+  return session.failed ? 1 : 0;
 }
 
 int RunOutdated() {

@@ -2,12 +2,15 @@
 
 #include "configuration_session.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
 #include "commands.hpp"
 #include "platform/file.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/filesystem.hpp"
+#include "platform/path.hpp"
 
 namespace vyr::vyrutil {
 
@@ -35,6 +38,25 @@ ConfigurationSession::ConfigurationSession() {
     CopyConsoleToStandardError(console);
     std::exit(code);
   });
+  configuration.SetMessageSink([this](std::string_view text, int level) {
+    std::cerr << text << "\n";
+    if (level < 0) failed = true;
+  });
+}
+
+bool ConfigurationSession::Hold() {
+  const platform::Result<void> held = configuration.Hold();
+  if (held) return true;
+  const std::string directory = Configuration::ConfigDirectory();
+  const std::string where = directory.empty() ? platform::CurrentDirectory() : HostName(directory);
+  if (held.error().code == EBUSY) {
+    std::cerr << "vyrutil: the configuration in '" << where << "' is " << platform::kInUseText
+              << "; nothing was changed\n";
+  } else {
+    std::cerr << "vyrutil: cannot hold the configuration in '" << where << "' - ("
+              << held.error().text << ")\n";
+  }
+  return false;
 }
 
 bool MainFileExists() {
