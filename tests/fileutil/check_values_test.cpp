@@ -101,6 +101,52 @@ TEST(CheckValuesTest, EveryVariantMatchesItsReferenceOnRandomBuffers) {
   }
 }
 
+// The long paths: buffers that fill the lanes of the block variant exactly,
+// miss them by a byte or run past them, that start at any alignment, and
+// texts of mixed case that the name variants fold piece by piece; every
+// variant against the bitwise reference.
+TEST(CheckValuesTest, LargeBuffersAtAnyAlignmentMatchTheBitwiseReference) {
+  std::mt19937 random(99);
+  std::vector<std::uint8_t> pool((1u << 20) + 64);
+  // Letters of both cases among all other bytes, so that folding matters.
+  for (auto& b : pool)
+    b = static_cast<std::uint8_t>(random() % 3 == 0 ? 'a' + random() % 26 : random());
+  for (const std::size_t length : {8191u, 8192u, 8193u, 3 * 8192u + 17u, 100000u, 1u << 20}) {
+    for (const std::size_t align : {0u, 1u, 3u, 7u, 13u}) {
+      const std::uint8_t* data = pool.data() + align;
+      const std::string_view text(reinterpret_cast<const char*>(data), length);
+      std::string upper(text);
+      std::string lower(text.substr(0, 83));
+      for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+      for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+      ASSERT_EQ(Toolbox::Crc32OfText(text), ~ReferenceRegister(data, length, false)) << length;
+      ASSERT_EQ(Toolbox::RawCrcOfBlock({data, length}), ReferenceRegister(data, length, true))
+          << length << " at +" << align;
+      ASSERT_EQ(Toolbox::RawCrcOfUpperName(text), ReferenceRegister(upper)) << length;
+      ASSERT_EQ(Toolbox::Crc32OfName(text), ~ReferenceRegister(upper)) << length;
+      ASSERT_EQ(Toolbox::RawCrcOfLowerName(text), ReferenceRegister(lower)) << length;
+    }
+  }
+}
+
+// A file several times the size of the pieces it is read in, from offsets
+// around a piece's boundary.
+TEST(CheckValuesTest, StreamOfALargeFileInPieces) {
+  testing::ScratchDirectory scratch("vyr-crc-");
+  std::mt19937 random(8);
+  std::string bytes(700001, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  testing::WriteBytes(scratch.At("LARGE.BIN"), bytes);
+  platform::Result<platform::File> file =
+      platform::File::Open("LARGE.BIN", "rb", platform::Share::DenyNone);
+  ASSERT_TRUE(file);
+  for (const std::int64_t offset : {0, 1, 262143, 262144, 262145, 524289, 700000}) {
+    const std::string rest = bytes.substr(static_cast<std::size_t>(offset));
+    EXPECT_EQ(Toolbox::RawCrcOfStream(&*file, offset), ReferenceRegister(rest)) << offset;
+    EXPECT_EQ(file->Tell(), 0);
+  }
+}
+
 TEST(CheckValuesTest, StreamFromAnOffsetToTheEndAndBackToTheStart) {
   testing::ScratchDirectory scratch("vyr-crc-");
   std::mt19937 random(7);
