@@ -8,6 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "config/code_names.hpp"
+#include "config/field_catalogue.hpp"
+#include "dates/date_orders.hpp"
 #include "platform/little_endian.hpp"
 
 namespace vyr::config {
@@ -49,6 +52,17 @@ static_assert(offsetof(ConfigHeader, msgAreaTime) == 14);
 static_assert(offsetof(ConfigHeader, msgAreaDate) == 16);
 static_assert(offsetof(ConfigHeader, reserved2) == 18);
 
+inline constexpr auto kConfigHeaderFields = std::to_array<FieldInfo>({
+    VYR_FIELD(ConfigHeader, version),
+    VYR_FIELD(ConfigHeader, fileAreaTime),
+    VYR_FIELD(ConfigHeader, fileAreaDate),
+    VYR_FIELD(ConfigHeader, msgAreaTime),
+    VYR_FIELD(ConfigHeader, msgAreaDate),
+});
+inline constexpr RecordCatalogue kConfigHeaderCatalogue{"ConfigHeader", sizeof(ConfigHeader),
+                                                        kConfigHeaderFields};
+static_assert(IsWellFormed(kConfigHeaderCatalogue));
+
 // One program set of an archiver slot (108 bytes):
 //  0 compressor text[12] | 12 decompressor text[12] |
 //  24 compress parameters text[42] | 66 decompress parameters text[42]
@@ -64,6 +78,16 @@ static_assert(offsetof(ArchiverPrograms, decompressor) == 12);
 static_assert(offsetof(ArchiverPrograms, compressParameters) == 24);
 static_assert(offsetof(ArchiverPrograms, decompressParameters) == 66);
 
+inline constexpr auto kArchiverProgramsFields = std::to_array<FieldInfo>({
+    VYR_FIELD(ArchiverPrograms, compressor),
+    VYR_FIELD(ArchiverPrograms, decompressor),
+    VYR_FIELD(ArchiverPrograms, compressParameters),
+    VYR_FIELD(ArchiverPrograms, decompressParameters),
+});
+inline constexpr RecordCatalogue kArchiverProgramsCatalogue{
+    "ArchiverPrograms", sizeof(ArchiverPrograms), kArchiverProgramsFields};
+static_assert(IsWellFormed(kArchiverProgramsCatalogue));
+
 // An archiver slot (324 bytes): DOS set at 0, OS/2 set at 108, 108 reserved.
 // A slot whose compressor name is empty is not configured.
 struct ArchiverSlot {
@@ -75,6 +99,14 @@ static_assert(sizeof(ArchiverSlot) == 324);
 static_assert(offsetof(ArchiverSlot, dos) == 0);
 static_assert(offsetof(ArchiverSlot, os2) == 108);
 static_assert(offsetof(ArchiverSlot, reserved) == 216);
+
+inline constexpr auto kArchiverSlotFields = std::to_array<FieldInfo>({
+    VYR_GROUP(ArchiverSlot, dos, kArchiverProgramsCatalogue),
+    VYR_GROUP(ArchiverSlot, os2, kArchiverProgramsCatalogue),
+});
+inline constexpr RecordCatalogue kArchiverSlotCatalogue{"ArchiverSlot", sizeof(ArchiverSlot),
+                                                        kArchiverSlotFields};
+static_assert(IsWellFormed(kArchiverSlotCatalogue));
 
 // One scanner set (100 bytes):
 //  0 program text[12] | 12 parameters text[42] | 54 directory text[42] |
@@ -91,6 +123,16 @@ static_assert(offsetof(ScannerPrograms, parameters) == 12);
 static_assert(offsetof(ScannerPrograms, directory) == 54);
 static_assert(offsetof(ScannerPrograms, errorLevel) == 96);
 
+inline constexpr auto kScannerProgramsFields = std::to_array<FieldInfo>({
+    VYR_FIELD(ScannerPrograms, program),
+    VYR_FIELD(ScannerPrograms, parameters),
+    VYR_FIELD(ScannerPrograms, directory),
+    VYR_FIELD(ScannerPrograms, errorLevel),
+});
+inline constexpr RecordCatalogue kScannerProgramsCatalogue{
+    "ScannerPrograms", sizeof(ScannerPrograms), kScannerProgramsFields};
+static_assert(IsWellFormed(kScannerProgramsCatalogue));
+
 // A virus scanner slot (300 bytes): DOS set at 0, OS/2 set at 100, 100 reserved.
 struct ScannerSlot {
   ScannerPrograms dos;
@@ -101,6 +143,14 @@ static_assert(sizeof(ScannerSlot) == 300);
 static_assert(offsetof(ScannerSlot, dos) == 0);
 static_assert(offsetof(ScannerSlot, os2) == 100);
 static_assert(offsetof(ScannerSlot, reserved) == 200);
+
+inline constexpr auto kScannerSlotFields = std::to_array<FieldInfo>({
+    VYR_GROUP(ScannerSlot, dos, kScannerProgramsCatalogue),
+    VYR_GROUP(ScannerSlot, os2, kScannerProgramsCatalogue),
+});
+inline constexpr RecordCatalogue kScannerSlotCatalogue{"ScannerSlot", sizeof(ScannerSlot),
+                                                       kScannerSlotFields};
+static_assert(IsWellFormed(kScannerSlotCatalogue));
 
 constexpr std::size_t kArchiverSlots = 15;  // 1..10 = ARC ARJ HAP LZH PAK SQZ ZIP ZOO UC2 RAR
 constexpr std::size_t kScannerSlots = 5;
@@ -229,6 +279,58 @@ static_assert(offsetof(ConfigRecord, passwordCheck) == 7185);
 static_assert(offsetof(ConfigRecord, createFileLists) == 7189);
 static_assert(offsetof(ConfigRecord, dateSeparator) == 7191);
 static_assert(offsetof(ConfigRecord, reserved6) == 7192);
+
+inline constexpr auto kConfigRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(ConfigRecord, sysopName),
+    VYR_FIELD(ConfigRecord, sysopAlias),
+    VYR_FIELD(ConfigRecord, bbsName),
+    VYR_GROUP(ConfigRecord, archivers, kArchiverSlotCatalogue),
+    VYR_GROUP(ConfigRecord, scanners, kScannerSlotCatalogue),
+    VYR_FIELD(ConfigRecord, configDirectory),
+    VYR_FIELD(ConfigRecord, bbsDirectory),
+    VYR_FIELD(ConfigRecord, fileDatabaseDirectory),
+    VYR_FIELD(ConfigRecord, workDirectory),
+    VYR_FIELD(ConfigRecord, cdromListDirectory),
+    VYR_FIELD(ConfigRecord, userFileDirectory),
+    VYR_FIELD(ConfigRecord, messageBaseDirectory),
+    VYR_FIELD(ConfigRecord, dosEditor),
+    VYR_FIELD(ConfigRecord, os2Editor),
+    VYR_FIELD(ConfigRecord, logFileName),
+    VYR_FIELD(ConfigRecord, requestListFile),
+    VYR_FIELD(ConfigRecord, aliasSystem, &kYesNo),
+    VYR_FIELD(ConfigRecord, bbsType, &kBbsTypes),
+    VYR_FIELD(ConfigRecord, mailer, &kMailers),
+    VYR_FIELD(ConfigRecord, dateFormat, &dates::kDateOrders),
+    VYR_FIELD(ConfigRecord, counterWidth),
+    VYR_FIELD(ConfigRecord, postLog, &kYesNo),
+    VYR_FIELD(ConfigRecord, postErrors, &kYesNo),
+    VYR_FIELD(ConfigRecord, descriptionLinesLimit),
+    VYR_FIELD(ConfigRecord, descriptionWidthLimit),
+    VYR_FIELD(ConfigRecord, shortenNames, &kYesNo),
+    VYR_FIELD(ConfigRecord, swapping),
+    VYR_FIELD(ConfigRecord, missingDescription),
+    VYR_FIELD(ConfigRecord, extendedDescriptionChars),
+    VYR_FIELD(ConfigRecord, leftBracket),
+    VYR_FIELD(ConfigRecord, rightBracket),
+    VYR_FIELD(ConfigRecord, extendedDescriptionColumn),
+    VYR_FIELD(ConfigRecord, multiLineDescriptions, &kYesNo),
+    VYR_FIELD(ConfigRecord, singleLineLimit),
+    VYR_FIELD(ConfigRecord, deleteBadArchives, &kYesNo),
+    VYR_FIELD(ConfigRecord, replaceUploader, &kYesNo),
+    VYR_FIELD(ConfigRecord, skipNestedArchives, &kYesNo),
+    VYR_FIELD(ConfigRecord, sysopMessageArea),
+    VYR_FIELD(ConfigRecord, textFileSwitching, &kYesNo),
+    VYR_FIELD(ConfigRecord, cleanUserLocations, &kYesNo),
+    VYR_FIELD(ConfigRecord, semicolonAsExtended, &kYesNo),
+    VYR_FIELD(ConfigRecord, logLevel, &kLogLevels),
+    VYR_FIELD(ConfigRecord, outdatedAction, &kOutdatedActions),
+    VYR_FIELD(ConfigRecord, passwordCheck),
+    VYR_FIELD(ConfigRecord, createFileLists, &kYesNo),
+    VYR_FIELD(ConfigRecord, dateSeparator),
+});
+inline constexpr RecordCatalogue kConfigRecordCatalogue{"ConfigRecord", sizeof(ConfigRecord),
+                                                        kConfigRecordFields};
+static_assert(IsWellFormed(kConfigRecordCatalogue));
 
 constexpr std::size_t kConfigFileSize = sizeof(ConfigHeader) + sizeof(ConfigRecord);
 static_assert(kConfigFileSize == 8279);

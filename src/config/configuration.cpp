@@ -20,40 +20,6 @@
 #include "platform/system.hpp"
 
 namespace vyr::config {
-namespace {
-
-// BBS package display names by BbsType; empty entries name no package.
-constexpr std::array<const char*, 18> kBbsNames = {
-    "RemoteAccess 2.02",
-    "SuperBBS 1.17",
-    "QuickBBS 2.76",
-    "RemoteAccess 2.50",
-    "RemoteAccess 1.11",
-    "QuickBBS 2.85/Hudson",
-    "QuickBBS 2.85/GoldBase",
-    nullptr,
-    "Concord 0.01",
-    "ProBoard 2.16",
-    "LoraBBS 2.40",
-    "Maximus 2.02",
-    "Maximus 3.01",
-    "LoraBBS 2.99",
-    nullptr,
-    "EzyCom 1.20/1.48g",
-    "Telegard 3.02",
-    "Telegard 3.09g",
-};
-
-}  // namespace
-
-std::optional<std::string> BbsDisplayName(int bbsType) {
-  if (bbsType < 0 || bbsType >= static_cast<int>(kBbsNames.size()) ||
-      kBbsNames[bbsType] == nullptr) {
-    return std::nullopt;
-  }
-  return std::string(kBbsNames[bbsType]);
-}
-
 Configuration::Configuration(console::ConsoleServices& console)
     : console_(console), exitProgram_([](int code) { std::exit(code); }) {
   areaSelection = AreaSelection{};

@@ -22,9 +22,6 @@
 
 namespace vyr::config {
 
-// The display name of a BBS package code; nothing for codes naming none.
-std::optional<std::string> BbsDisplayName(int bbsType);
-
 class Configuration {
  public:
   // Reads COMSPEC (the command processor, "CMD.EXE" when unset), upper-cased.

@@ -11,7 +11,11 @@
 #include <string_view>
 #include <type_traits>
 
+#include "config/code_names.hpp"
 #include "config/config_record.hpp"
+#include "config/field_catalogue.hpp"
+#include "dates/date_orders.hpp"
+#include "fileutil/archive_types.hpp"
 
 namespace vyr::config {
 
@@ -98,6 +102,31 @@ static_assert(offsetof(ListRecord, totalDownloads) == 321);
 static_assert(offsetof(ListRecord, entryFormat) == 329);
 static_assert(offsetof(ListRecord, reserved2) == 384);
 
+inline constexpr auto kListRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(ListRecord, listingType, &kListingTypes),
+    VYR_FIELD(ListRecord, textListPath),
+    VYR_FIELD(ListRecord, compressedListPath),
+    VYR_FIELD(ListRecord, headerFile),
+    VYR_FIELD(ListRecord, footerFile),
+    VYR_FIELD(ListRecord, areaHeaderFile),
+    VYR_FIELD(ListRecord, areaFooterFile),
+    VYR_FIELD(ListRecord, createCompressed, &kYesNo),
+    VYR_FIELD(ListRecord, compressionFormat, &fileutil::kArchiveTypes),
+    VYR_FIELD(ListRecord, deleteTextAfterCompress, &kYesNo),
+    VYR_FIELD(ListRecord, maximumAge),
+    VYR_FIELD(ListRecord, enabled, &kYesNo),
+    VYR_FIELD(ListRecord, deleted),
+    VYR_FIELD(ListRecord, ageDate, &kListAgeDates),
+    VYR_FIELD(ListRecord, includeComments, &kYesNo),
+    VYR_FIELD(ListRecord, fileCount),
+    VYR_FIELD(ListRecord, totalBytes),
+    VYR_FIELD(ListRecord, totalDownloads),
+    VYR_FIELD(ListRecord, entryFormat),
+});
+inline constexpr RecordCatalogue kListRecordCatalogue{"ListRecord", sizeof(ListRecord),
+                                                      kListRecordFields};
+static_assert(IsWellFormed(kListRecordCatalogue));
+
 // The entry format a new list record starts with.
 constexpr std::string_view kDefaultEntryFormat = " @FILENAME<<<<@ @SIZE>>>>>@ @DATE@ @DLS@ @DESC@";
 
@@ -145,6 +174,25 @@ static_assert(offsetof(DatedArchiveRecord, dayToRun) == 101);
 static_assert(offsetof(DatedArchiveRecord, sizeLimit) == 103);
 static_assert(offsetof(DatedArchiveRecord, reserved) == 105);
 
+inline constexpr auto kDatedArchiveRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(DatedArchiveRecord, sourceFiles),
+    VYR_FIELD(DatedArchiveRecord, targetDirectory),
+    VYR_FIELD(DatedArchiveRecord, namePrefix),
+    VYR_FIELD(DatedArchiveRecord, compressionFormat, &fileutil::kArchiveTypes),
+    VYR_FIELD(DatedArchiveRecord, dateFormat, &dates::kDateOrders),
+    VYR_FIELD(DatedArchiveRecord, deleteSource, &kYesNo),
+    VYR_FIELD(DatedArchiveRecord, addToMonthly, &kYesNo),
+    VYR_FIELD(DatedArchiveRecord, deleteDailyAfterMonthly, &kYesNo),
+    VYR_FIELD(DatedArchiveRecord, enabled, &kYesNo),
+    VYR_FIELD(DatedArchiveRecord, deleted),
+    VYR_FIELD(DatedArchiveRecord, kind, &kDatedArchiveKinds),
+    VYR_FIELD(DatedArchiveRecord, dayToRun, &kRunDays),
+    VYR_FIELD(DatedArchiveRecord, sizeLimit),
+});
+inline constexpr RecordCatalogue kDatedArchiveRecordCatalogue{
+    "DatedArchiveRecord", sizeof(DatedArchiveRecord), kDatedArchiveRecordFields};
+static_assert(IsWellFormed(kDatedArchiveRecordCatalogue));
+
 // EnforceRecord (175 bytes), a ratio or subscription rule for one security level.
 //    0 fromSecurity u16  2 toSecurity u16  4 number s32  8 userMessageFile text[81]
 //   89 kind  91 secondTerm s32  95 comparison  97 subscriptionDays
@@ -191,6 +239,25 @@ static_assert(offsetof(EnforceRecord, sysopMessageFile) == 103);
 static_assert(offsetof(EnforceRecord, enabled) == 171);
 static_assert(offsetof(EnforceRecord, deleted) == 173);
 
+inline constexpr auto kEnforceRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(EnforceRecord, fromSecurity),
+    VYR_FIELD(EnforceRecord, toSecurity),
+    VYR_FIELD(EnforceRecord, number),
+    VYR_FIELD(EnforceRecord, userMessageFile),
+    VYR_FIELD(EnforceRecord, kind, &kEnforceKinds),
+    VYR_FIELD(EnforceRecord, secondTerm),
+    VYR_FIELD(EnforceRecord, comparison, &kEnforceComparisons),
+    VYR_FIELD(EnforceRecord, subscriptionDays),
+    VYR_FIELD(EnforceRecord, userMessageArea),
+    VYR_FIELD(EnforceRecord, sysopMessageArea),
+    VYR_FIELD(EnforceRecord, sysopMessageFile),
+    VYR_FIELD(EnforceRecord, enabled, &kYesNo),
+    VYR_FIELD(EnforceRecord, deleted),
+});
+inline constexpr RecordCatalogue kEnforceRecordCatalogue{"EnforceRecord", sizeof(EnforceRecord),
+                                                         kEnforceRecordFields};
+static_assert(IsWellFormed(kEnforceRecordCatalogue));
+
 // LogFileRecord (145 bytes), a log file of the BBS or mailer.
 //   0 path text[41]  41 format  43 enabled  45 deleted  47 lastLineCrc u32
 //  51 lastLength u32  55 reserved[90]
@@ -235,6 +302,18 @@ static_assert(offsetof(LogFileRecord, lastLineCrc) == 47);
 static_assert(offsetof(LogFileRecord, lastLength) == 51);
 static_assert(offsetof(LogFileRecord, reserved) == 55);
 
+inline constexpr auto kLogFileRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(LogFileRecord, path),
+    VYR_FIELD(LogFileRecord, format, &kLogFormats),
+    VYR_FIELD(LogFileRecord, enabled, &kYesNo),
+    VYR_FIELD(LogFileRecord, deleted),
+    VYR_FIELD(LogFileRecord, lastLineCrc),
+    VYR_FIELD(LogFileRecord, lastLength),
+});
+inline constexpr RecordCatalogue kLogFileRecordCatalogue{"LogFileRecord", sizeof(LogFileRecord),
+                                                         kLogFileRecordFields};
+static_assert(IsWellFormed(kLogFileRecordCatalogue));
+
 // FileAreaRecord (653 bytes), one file area. Record 0 of the file is the
 // template new areas start from.
 //    0 name text[41]  41 tagCrc u32  45 tag text[16]  61 reserved[62]
@@ -248,6 +327,12 @@ enum FileAreaFlag : std::uint16_t {
   kAreaHasPassword = 0x0002,
   kAreaMovesOldFiles = 0x0004,  // clear: old files are deleted
 };
+inline constexpr auto kFileAreaFlagNames = std::to_array<CodeName>({
+    {kAreaOnCdrom, "On CD-ROM"},
+    {kAreaHasPassword, "Password"},
+    {kAreaMovesOldFiles, "Moves old files"},
+});
+inline constexpr CodeTable kFileAreaFlags{"file area flag", kFileAreaFlagNames};
 struct FileAreaRecord {
   Text<41> name;
   U32 tagCrc;    // check value of the area tag (LoraBBS 2.99)
@@ -334,6 +419,52 @@ static_assert(offsetof(FileAreaRecord, ageFromUploadDate) == 193);
 static_assert(offsetof(FileAreaRecord, downloadDirectory) == 195);
 static_assert(offsetof(FileAreaRecord, fileListPath) == 324);
 
+inline constexpr auto kFileAreaRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(FileAreaRecord, name),
+    VYR_FIELD(FileAreaRecord, tagCrc),
+    VYR_FIELD(FileAreaRecord, tag),
+    VYR_FIELD(FileAreaRecord, security),
+    VYR_FIELD(FileAreaRecord, storageType, &kFileBaseTypes),
+    VYR_FIELD(FileAreaRecord, oldAgeDays),
+    VYR_FIELD(FileAreaRecord, moveOldToArea),
+    VYR_FIELD(FileAreaRecord, rearchiveFormat, &fileutil::kArchiveTypes),
+    VYR_FIELD(FileAreaRecord, sortMethod, &kSortOrders),
+    VYR_FIELD(FileAreaRecord, cdromListFormat, &kListFormats),
+    WithBits(VYR_FIELD(FileAreaRecord, flags), kFileAreaFlags),
+    VYR_FIELD(FileAreaRecord, rearchiveAlways, &kYesNo),
+    VYR_FIELD(FileAreaRecord, honourSecured, &kYesNo),
+    VYR_FIELD(FileAreaRecord, deleted),
+    VYR_FIELD(FileAreaRecord, bbsAreaNumber),
+    VYR_FIELD(FileAreaRecord, sortTitles, &kYesNo),
+    VYR_FIELD(FileAreaRecord, addListHeaders, &kYesNo),
+    VYR_FIELD(FileAreaRecord, adoptMissing, &kYesNo),
+    VYR_FIELD(FileAreaRecord, removeMissing, &kYesNo),
+    VYR_FIELD(FileAreaRecord, maintainOld, &kYesNo),
+    VYR_FIELD(FileAreaRecord, backupLists, &kYesNo),
+    VYR_FIELD(FileAreaRecord, packDatabase, &kYesNo),
+    VYR_FIELD(FileAreaRecord, rearchive, &kYesNo),
+    VYR_FIELD(FileAreaRecord, addComments, &kYesNo),
+    VYR_FIELD(FileAreaRecord, scanViruses, &kYesNo),
+    VYR_FIELD(FileAreaRecord, importDescriptions, &kYesNo),
+    VYR_FIELD(FileAreaRecord, exportDescriptions, &kYesNo),
+    VYR_FIELD(FileAreaRecord, importFilesBbs, &kYesNo),
+    VYR_FIELD(FileAreaRecord, exportFilesBbs, &kYesNo),
+    VYR_FIELD(FileAreaRecord, countBbsDownloads, &kYesNo),
+    VYR_FIELD(FileAreaRecord, countMailerDownloads, &kYesNo),
+    VYR_FIELD(FileAreaRecord, importGifInfo, &kYesNo),
+    VYR_FIELD(FileAreaRecord, filterGraphics, &kYesNo),
+    VYR_FIELD(FileAreaRecord, moveUndescribed, &kYesNo),
+    VYR_FIELD(FileAreaRecord, undescribedArea),
+    VYR_FIELD(FileAreaRecord, compressTextFiles, &kYesNo),
+    VYR_FIELD(FileAreaRecord, textCompressionFormat, &fileutil::kArchiveTypes),
+    VYR_FIELD(FileAreaRecord, ageFromUploadDate, &kYesNo),
+    VYR_FIELD(FileAreaRecord, downloadDirectory),
+    VYR_FIELD(FileAreaRecord, fileListPath),
+});
+inline constexpr RecordCatalogue kFileAreaRecordCatalogue{"FileAreaRecord", sizeof(FileAreaRecord),
+                                                          kFileAreaRecordFields};
+static_assert(IsWellFormed(kFileAreaRecordCatalogue));
+
 // The name of record 0 of an upgraded file-area file.
 constexpr std::string_view kDefaultsAreaName = "DEFAULTS FOR NEW AREAS";
 
@@ -357,6 +488,18 @@ static_assert(offsetof(MsgAreaRecord, baseType) == 124);
 static_assert(offsetof(MsgAreaRecord, board) == 126);
 static_assert(offsetof(MsgAreaRecord, deleted) == 128);
 static_assert(offsetof(MsgAreaRecord, path) == 130);
+
+inline constexpr auto kMsgAreaRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(MsgAreaRecord, name),
+    VYR_FIELD(MsgAreaRecord, security),
+    VYR_FIELD(MsgAreaRecord, baseType, &kMsgBaseTypes),
+    VYR_FIELD(MsgAreaRecord, board),
+    VYR_FIELD(MsgAreaRecord, deleted),
+    VYR_FIELD(MsgAreaRecord, path),
+});
+inline constexpr RecordCatalogue kMsgAreaRecordCatalogue{"MsgAreaRecord", sizeof(MsgAreaRecord),
+                                                         kMsgAreaRecordFields};
+static_assert(IsWellFormed(kMsgAreaRecordCatalogue));
 
 // BulletinRecord, definition part (321 bytes), one bulletin to generate.
 //    0 kind  2 reserved[2]  4 maximumEntries  6 reserved[18]  24 fileName text[41]
@@ -389,6 +532,13 @@ enum BulletinOption : std::uint16_t {
   kCreateAnsi = 0x0004,    // .ANS
   kCreateAvatar = 0x0008,  // .AVT
 };
+inline constexpr auto kBulletinOptionNames = std::to_array<CodeName>({
+    {kIncludeSysop, "Include sysop"},
+    {kCreateAscii, "ASCII"},
+    {kCreateAnsi, "ANSI"},
+    {kCreateAvatar, "AVATAR"},
+});
+inline constexpr CodeTable kBulletinOptions{"bulletin option", kBulletinOptionNames};
 struct BulletinRecord {
   S16 kind;  // BulletinKind
   Reserved<2> reserved1;
@@ -414,6 +564,20 @@ static_assert(offsetof(BulletinRecord, deleted) == 69);
 static_assert(offsetof(BulletinRecord, dataFile) == 71);
 static_assert(offsetof(BulletinRecord, templateFile) == 80);
 static_assert(offsetof(BulletinRecord, reserved3) == 121);
+
+inline constexpr auto kBulletinRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(BulletinRecord, kind, &kBulletinKinds),
+    VYR_FIELD(BulletinRecord, maximumEntries),
+    VYR_FIELD(BulletinRecord, fileName),
+    WithBits(VYR_FIELD(BulletinRecord, options), kBulletinOptions),
+    VYR_FIELD(BulletinRecord, enabled, &kYesNo),
+    VYR_FIELD(BulletinRecord, deleted),
+    VYR_FIELD(BulletinRecord, dataFile),
+    VYR_FIELD(BulletinRecord, templateFile),
+});
+inline constexpr RecordCatalogue kBulletinRecordCatalogue{"BulletinRecord", sizeof(BulletinRecord),
+                                                          kBulletinRecordFields};
+static_assert(IsWellFormed(kBulletinRecordCatalogue));
 
 // UserMessageRecord, definition part (150 bytes), a message posted automatically.
 //    0 kind  2 reserved[2]  4 minimumCredit  6 postZeroCredit  8 daysBeforeExpiry
@@ -455,6 +619,22 @@ static_assert(offsetof(UserMessageRecord, reserved2) == 96);
 static_assert(offsetof(UserMessageRecord, deleted) == 146);
 static_assert(offsetof(UserMessageRecord, enabled) == 148);
 
+inline constexpr auto kUserMessageRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(UserMessageRecord, kind, &kUserMessageKinds),
+    VYR_FIELD(UserMessageRecord, minimumCredit),
+    VYR_FIELD(UserMessageRecord, postZeroCredit, &kYesNo),
+    VYR_FIELD(UserMessageRecord, daysBeforeExpiry),
+    VYR_FIELD(UserMessageRecord, userMessageArea),
+    VYR_FIELD(UserMessageRecord, sysopMessageArea),
+    VYR_FIELD(UserMessageRecord, userMessageFile),
+    VYR_FIELD(UserMessageRecord, sysopMessageFile),
+    VYR_FIELD(UserMessageRecord, deleted),
+    VYR_FIELD(UserMessageRecord, enabled, &kYesNo),
+});
+inline constexpr RecordCatalogue kUserMessageRecordCatalogue{
+    "UserMessageRecord", sizeof(UserMessageRecord), kUserMessageRecordFields};
+static_assert(IsWellFormed(kUserMessageRecordCatalogue));
+
 // MaintRecord (107 bytes), a maintenance control file run on a schedule.
 //   0 schedule  2 interval  4 dayOfWeek  6 dayOfMonth  8 lastRunDay u32
 //  12 controlFile text[41]  53 enabled  55 deleted  57 reserved[50]
@@ -481,12 +661,27 @@ static_assert(offsetof(MaintRecord, enabled) == 53);
 static_assert(offsetof(MaintRecord, deleted) == 55);
 static_assert(offsetof(MaintRecord, reserved) == 57);
 
+inline constexpr auto kMaintRecordFields = std::to_array<FieldInfo>({
+    VYR_FIELD(MaintRecord, schedule, &kMaintSchedules),
+    VYR_FIELD(MaintRecord, interval),
+    VYR_FIELD(MaintRecord, dayOfWeek, &kWeekdays),
+    VYR_FIELD(MaintRecord, dayOfMonth),
+    VYR_FIELD(MaintRecord, lastRunDay),
+    VYR_FIELD(MaintRecord, controlFile),
+    VYR_FIELD(MaintRecord, enabled, &kYesNo),
+    VYR_FIELD(MaintRecord, deleted),
+});
+inline constexpr RecordCatalogue kMaintRecordCatalogue{"MaintRecord", sizeof(MaintRecord),
+                                                       kMaintRecordFields};
+static_assert(IsWellFormed(kMaintRecordCatalogue));
+
 // What the record operations need to know of each file.
 struct RecordFileInfo {
   ConfigFile code;
   std::string_view fileName;
-  std::size_t definitionSize;  // bytes read into the current-record buffer
-  bool hasSelection;           // the AreaSelection follows the definition
+  std::size_t definitionSize;        // bytes read into the current-record buffer
+  bool hasSelection;                 // the AreaSelection follows the definition
+  const RecordCatalogue* catalogue;  // the fields of the definition
   constexpr std::size_t RecordSize() const {
     return definitionSize + (hasSelection ? sizeof(AreaSelection) : 0);
   }
@@ -494,16 +689,28 @@ struct RecordFileInfo {
 
 // The nine record files in their packing order.
 inline constexpr std::array<RecordFileInfo, 9> kRecordFiles{{
-    {ConfigFile::ListsFile, "LISTS.VYR", sizeof(ListRecord), true},
-    {ConfigFile::DatedArchivesFile, "ARCHIVES.VYR", sizeof(DatedArchiveRecord), false},
-    {ConfigFile::EnforceFile, "ENFORCE.VYR", sizeof(EnforceRecord), false},
-    {ConfigFile::LogsFile, "LOGS.VYR", sizeof(LogFileRecord), false},
-    {ConfigFile::FileAreasFile, "FILEAREA.VYR", sizeof(FileAreaRecord), false},
-    {ConfigFile::BulletinsFile, "BULLETIN.VYR", sizeof(BulletinRecord), true},
-    {ConfigFile::UserMessagesFile, "USERMSGS.VYR", sizeof(UserMessageRecord), true},
-    {ConfigFile::MsgAreasFile, "MSGAREA.VYR", sizeof(MsgAreaRecord), false},
-    {ConfigFile::MaintFile, "MAINT.VYR", sizeof(MaintRecord), false},
+    {ConfigFile::ListsFile, "LISTS.VYR", sizeof(ListRecord), true, &kListRecordCatalogue},
+    {ConfigFile::DatedArchivesFile, "ARCHIVES.VYR", sizeof(DatedArchiveRecord), false,
+     &kDatedArchiveRecordCatalogue},
+    {ConfigFile::EnforceFile, "ENFORCE.VYR", sizeof(EnforceRecord), false,
+     &kEnforceRecordCatalogue},
+    {ConfigFile::LogsFile, "LOGS.VYR", sizeof(LogFileRecord), false, &kLogFileRecordCatalogue},
+    {ConfigFile::FileAreasFile, "FILEAREA.VYR", sizeof(FileAreaRecord), false,
+     &kFileAreaRecordCatalogue},
+    {ConfigFile::BulletinsFile, "BULLETIN.VYR", sizeof(BulletinRecord), true,
+     &kBulletinRecordCatalogue},
+    {ConfigFile::UserMessagesFile, "USERMSGS.VYR", sizeof(UserMessageRecord), true,
+     &kUserMessageRecordCatalogue},
+    {ConfigFile::MsgAreasFile, "MSGAREA.VYR", sizeof(MsgAreaRecord), false,
+     &kMsgAreaRecordCatalogue},
+    {ConfigFile::MaintFile, "MAINT.VYR", sizeof(MaintRecord), false, &kMaintRecordCatalogue},
 }};
+static_assert([] {
+  for (const RecordFileInfo& info : kRecordFiles) {
+    if (info.catalogue->size != info.definitionSize) return false;
+  }
+  return true;
+}());
 static_assert(kRecordFiles[0].RecordSize() == 1634);
 static_assert(kRecordFiles[5].RecordSize() == 1345);
 static_assert(kRecordFiles[6].RecordSize() == 1174);

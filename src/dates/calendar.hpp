@@ -14,17 +14,9 @@
 #include <string>
 #include <string_view>
 
-namespace vyr::dates {
+#include "dates/date_orders.hpp"
 
-// The layout of a numeric date; each part two digits, joined by the separator.
-enum DateOrder : int {
-  kMonthDayYear = 0,  // MM-DD-YY, also for -1
-  kMonthYearDay = 1,  // MM-YY-DD
-  kDayMonthYear = 2,  // DD-MM-YY
-  kDayYearMonth = 3,  // DD-YY-MM
-  kYearMonthDay = 4,  // YY-MM-DD
-  kYearDayMonth = 5,  // YY-DD-MM
-};
+namespace vyr::dates {
 
 // The two-digit year of the date texts: the year minus 1900, minus another
 // 100 when that is above 99 (1997 is 97, 2000 is 00, 2005 is 05).

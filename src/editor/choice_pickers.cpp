@@ -316,6 +316,38 @@ int PickOnOff(console::ScreenKit& kit) {
   return *position == 1 ? 1 : 0;
 }
 
+void PickYesNo(console::ScreenKit& kit, std::int16_t& field) {
+  const int value = PickOnOff(kit);
+  if (value != kPickOnOffNone) field = static_cast<std::int16_t>(value);
+}
+
+FieldPicker PickerFor(const platform::CodeTable& codes) {
+  struct Offered {
+    const platform::CodeTable* codes;
+    FieldPicker picker;
+  };
+  static constexpr Offered kOffered[] = {
+      {&config::kYesNo, PickYesNo},
+      {&config::kBbsTypes, PickBbsType},
+      {&config::kMailers, PickMailer},
+      {&dates::kDateOrders, PickDateFormat},
+      {&config::kLogLevels, PickLogLevel},
+      {&config::kOutdatedActions, PickOutdatedAction},
+      {&fileutil::kArchiveTypes, PickArchiver},
+      {&config::kLogFormats, PickLogType},
+      {&config::kDatedArchiveKinds, PickArchiveHandling},
+      {&config::kSortOrders, PickSortOrder},
+      {&config::kListFormats, PickListFormat},
+      {&config::kRunDays, PickRunDay},
+      {&config::kWeekdays, PickWeekday},
+      {&config::kFileBaseTypes, PickFileBaseType},
+  };
+  for (const Offered& offered : kOffered) {
+    if (offered.codes == &codes) return offered.picker;
+  }
+  return nullptr;
+}
+
 void PickBulletinType(console::ScreenKit& kit, config::BulletinRecord& current) {
   // The blank 20th cell that completes the second column stores nothing.
   static constexpr std::array<std::int16_t, 19> kCodes = {0,  1,  2,  3,  4,  5,  6,  7,  8, 20,

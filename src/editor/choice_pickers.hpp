@@ -14,6 +14,7 @@
 #include "config/record_layouts.hpp"
 #include "console/screen_kit.hpp"
 #include "editor/field_prompts.hpp"
+#include "platform/code_names.hpp"
 
 namespace vyr::editor {
 
@@ -63,5 +64,13 @@ void PickBulletinType(console::ScreenKit& kit, config::BulletinRecord& current);
 // kPickOnOffNone, so a caller can keep the value it had.
 constexpr int kPickOnOffNone = -1;
 int PickOnOff(console::ScreenKit& kit);
+// A yes/no field chosen with PickOnOff: 1 or 0, unchanged after Escape.
+void PickYesNo(console::ScreenKit& kit, std::int16_t& field);
+
+// The picker of a field that holds the codes of a table (the field
+// catalogue's code table): the picker offering those codes, nothing for a
+// table no picker offers on its own.
+using FieldPicker = void (*)(console::ScreenKit& kit, std::int16_t& field);
+FieldPicker PickerFor(const platform::CodeTable& codes);
 
 }  // namespace vyr::editor

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/code_names.hpp"
+
 namespace vyr::fileutil {
 
 // Stored as a signed 16-bit code; the order runs through every table of the product.
@@ -45,5 +47,15 @@ constexpr std::array<ArchiveKind, kArchiveTypeCount> kArchiveKinds = {{
 constexpr std::string_view ArchiveTypeName(int type) {
   return type >= 0 && type < kArchiveTypeCount ? kArchiveKinds[type].name : "none";
 }
+
+// The names as a code table, for the fields that hold an archive type.
+inline constexpr auto kArchiveTypeNames = [] {
+  std::array<platform::CodeName, kArchiveTypeCount> names{};
+  for (int type = 0; type < kArchiveTypeCount; ++type) {
+    names[type] = {static_cast<std::int16_t>(type), kArchiveKinds[type].name};
+  }
+  return names;
+}();
+inline constexpr platform::CodeTable kArchiveTypes{"archive type", kArchiveTypeNames};
 
 }  // namespace vyr::fileutil

@@ -162,6 +162,17 @@ T DecodeRecordPadded(std::span<const std::uint8_t> bytes) {
   return record;
 }
 
+// A record's own bytes, to read or change its fields in place by offset.
+template <ByteRecord T>
+std::span<std::uint8_t, sizeof(T)> RecordBytes(T& record) {
+  return std::span<std::uint8_t, sizeof(T)>(reinterpret_cast<std::uint8_t*>(&record), sizeof(T));
+}
+template <ByteRecord T>
+std::span<const std::uint8_t, sizeof(T)> RecordBytes(const T& record) {
+  return std::span<const std::uint8_t, sizeof(T)>(reinterpret_cast<const std::uint8_t*>(&record),
+                                                  sizeof(T));
+}
+
 template <ByteRecord T>
 std::array<std::uint8_t, sizeof(T)> EncodeRecord(const T& record) {
   std::array<std::uint8_t, sizeof(T)> bytes{};

@@ -22,8 +22,8 @@ ALLOWED = {
     "terminal": {"console", "platform"},
     "dates": {"platform"},
     "fileutil": {"platform", "console"},
-    "config": {"platform", "console", "fileutil"},
-    "bbsimport": {"platform", "console", "fileutil", "config"},
+    "config": {"platform", "console", "dates", "fileutil"},
+    "bbsimport": {"platform", "console", "dates", "fileutil", "config"},
     "editor": {"platform", "console", "config", "bbsimport", "dates", "fileutil"},
     # The installer library may use every library; its program's entry also
     # takes the terminal (the build keeps the library itself off it).

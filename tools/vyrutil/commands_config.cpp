@@ -17,6 +17,7 @@
 
 #include "commands.hpp"
 #include "config/configuration.hpp"
+#include "config/field_catalogue.hpp"
 #include "configuration_session.hpp"
 #include "console/code_page_437.hpp"
 #include "console/console_services.hpp"
@@ -70,280 +71,39 @@ std::optional<std::string> EncodeText(const std::string& text) {
 }
 
 // ---------------------------------------------------------------------------
-// Records as JSON, fields named as in the code.
+// Records as JSON, fields named as in the code: each record by its catalogue.
 
-template <std::size_t N>
-Json Value(const platform::Text<N>& text) {
-  return PrintableText(text.Get());
-}
-template <typename T>
-Json Value(const platform::LittleEndian<T>& number) {
-  return number.Get();
-}
-inline Json Value(const platform::U8& character) {  // the one-character fields
-  return character.Get() == 0 ? std::string()
-                              : PrintableText(std::string(1, static_cast<char>(character.Get())));
-}
-inline Json Value(const platform::F64& number) {
-  return number.Get();
-}
+Json ToJson(const config::RecordCatalogue& catalogue, std::span<const std::uint8_t> record);
 
-#define VYR_FIELD(json, record, name) json[#name] = Value((record).name)
-
-Json ToJson(const config::ConfigHeader& h) {
-  Json j;
-  VYR_FIELD(j, h, version);
-  VYR_FIELD(j, h, fileAreaTime);
-  VYR_FIELD(j, h, fileAreaDate);
-  VYR_FIELD(j, h, msgAreaTime);
-  VYR_FIELD(j, h, msgAreaDate);
-  return j;
-}
-
-Json ToJson(const config::ArchiverPrograms& p) {
-  Json j;
-  VYR_FIELD(j, p, compressor);
-  VYR_FIELD(j, p, decompressor);
-  VYR_FIELD(j, p, compressParameters);
-  VYR_FIELD(j, p, decompressParameters);
-  return j;
-}
-
-Json ToJson(const config::ScannerPrograms& p) {
-  Json j;
-  VYR_FIELD(j, p, program);
-  VYR_FIELD(j, p, parameters);
-  VYR_FIELD(j, p, directory);
-  VYR_FIELD(j, p, errorLevel);
-  return j;
-}
-
-Json ToJson(const config::ConfigRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, sysopName);
-  VYR_FIELD(j, r, sysopAlias);
-  VYR_FIELD(j, r, bbsName);
-  j["archivers"] = Json::array();
-  for (const auto& slot : r.archivers) {
-    j["archivers"].push_back(Json{{"dos", ToJson(slot.dos)}, {"os2", ToJson(slot.os2)}});
+Json FieldJson(const config::FieldInfo& field, std::span<const std::uint8_t> record) {
+  switch (field.type) {
+    case config::FieldType::Text:
+    case config::FieldType::Character:
+      return PrintableText(config::ReadText(field, record));
+    case config::FieldType::Signed:
+      return config::ReadInteger(field, record);
+    case config::FieldType::Unsigned:
+      return static_cast<std::uint64_t>(config::ReadInteger(field, record));
+    case config::FieldType::Float:
+      return config::ReadFloat(field, record);
+    case config::FieldType::Group:
+      if (field.count == 1) return ToJson(*field.group, config::GroupBytes(field, record, 0));
+      break;
   }
-  j["scanners"] = Json::array();
-  for (const auto& slot : r.scanners) {
-    j["scanners"].push_back(Json{{"dos", ToJson(slot.dos)}, {"os2", ToJson(slot.os2)}});
+  Json layouts = Json::array();
+  for (std::size_t i = 0; i < field.count; ++i) {
+    layouts.push_back(ToJson(*field.group, config::GroupBytes(field, record, i)));
   }
-  VYR_FIELD(j, r, configDirectory);
-  VYR_FIELD(j, r, bbsDirectory);
-  VYR_FIELD(j, r, fileDatabaseDirectory);
-  VYR_FIELD(j, r, workDirectory);
-  VYR_FIELD(j, r, cdromListDirectory);
-  VYR_FIELD(j, r, userFileDirectory);
-  VYR_FIELD(j, r, messageBaseDirectory);
-  VYR_FIELD(j, r, dosEditor);
-  VYR_FIELD(j, r, os2Editor);
-  VYR_FIELD(j, r, logFileName);
-  VYR_FIELD(j, r, requestListFile);
-  VYR_FIELD(j, r, aliasSystem);
-  VYR_FIELD(j, r, bbsType);
-  VYR_FIELD(j, r, mailer);
-  VYR_FIELD(j, r, dateFormat);
-  VYR_FIELD(j, r, counterWidth);
-  VYR_FIELD(j, r, postLog);
-  VYR_FIELD(j, r, postErrors);
-  VYR_FIELD(j, r, descriptionLinesLimit);
-  VYR_FIELD(j, r, descriptionWidthLimit);
-  VYR_FIELD(j, r, shortenNames);
-  VYR_FIELD(j, r, swapping);
-  VYR_FIELD(j, r, missingDescription);
-  VYR_FIELD(j, r, extendedDescriptionChars);
-  VYR_FIELD(j, r, leftBracket);
-  VYR_FIELD(j, r, rightBracket);
-  VYR_FIELD(j, r, extendedDescriptionColumn);
-  VYR_FIELD(j, r, multiLineDescriptions);
-  VYR_FIELD(j, r, singleLineLimit);
-  VYR_FIELD(j, r, deleteBadArchives);
-  VYR_FIELD(j, r, replaceUploader);
-  VYR_FIELD(j, r, skipNestedArchives);
-  VYR_FIELD(j, r, sysopMessageArea);
-  VYR_FIELD(j, r, textFileSwitching);
-  VYR_FIELD(j, r, cleanUserLocations);
-  VYR_FIELD(j, r, semicolonAsExtended);
-  VYR_FIELD(j, r, logLevel);
-  VYR_FIELD(j, r, outdatedAction);
-  VYR_FIELD(j, r, passwordCheck);
-  VYR_FIELD(j, r, createFileLists);
-  VYR_FIELD(j, r, dateSeparator);
-  return j;
+  return layouts;
 }
 
-Json ToJson(const config::ListRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, listingType);
-  VYR_FIELD(j, r, textListPath);
-  VYR_FIELD(j, r, compressedListPath);
-  VYR_FIELD(j, r, headerFile);
-  VYR_FIELD(j, r, footerFile);
-  VYR_FIELD(j, r, areaHeaderFile);
-  VYR_FIELD(j, r, areaFooterFile);
-  VYR_FIELD(j, r, createCompressed);
-  VYR_FIELD(j, r, compressionFormat);
-  VYR_FIELD(j, r, deleteTextAfterCompress);
-  VYR_FIELD(j, r, maximumAge);
-  VYR_FIELD(j, r, enabled);
-  VYR_FIELD(j, r, deleted);
-  VYR_FIELD(j, r, ageDate);
-  VYR_FIELD(j, r, includeComments);
-  VYR_FIELD(j, r, fileCount);
-  VYR_FIELD(j, r, totalBytes);
-  VYR_FIELD(j, r, totalDownloads);
-  VYR_FIELD(j, r, entryFormat);
-  return j;
+Json ToJson(const config::RecordCatalogue& catalogue, std::span<const std::uint8_t> record) {
+  Json json = Json::object();
+  for (const config::FieldInfo& field : catalogue.fields) {
+    json[std::string(field.name)] = FieldJson(field, record);
+  }
+  return json;
 }
-
-Json ToJson(const config::DatedArchiveRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, sourceFiles);
-  VYR_FIELD(j, r, targetDirectory);
-  VYR_FIELD(j, r, namePrefix);
-  VYR_FIELD(j, r, compressionFormat);
-  VYR_FIELD(j, r, dateFormat);
-  VYR_FIELD(j, r, deleteSource);
-  VYR_FIELD(j, r, addToMonthly);
-  VYR_FIELD(j, r, deleteDailyAfterMonthly);
-  VYR_FIELD(j, r, enabled);
-  VYR_FIELD(j, r, deleted);
-  VYR_FIELD(j, r, kind);
-  VYR_FIELD(j, r, dayToRun);
-  VYR_FIELD(j, r, sizeLimit);
-  return j;
-}
-
-Json ToJson(const config::EnforceRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, fromSecurity);
-  VYR_FIELD(j, r, toSecurity);
-  VYR_FIELD(j, r, number);
-  VYR_FIELD(j, r, userMessageFile);
-  VYR_FIELD(j, r, kind);
-  VYR_FIELD(j, r, secondTerm);
-  VYR_FIELD(j, r, comparison);
-  VYR_FIELD(j, r, subscriptionDays);
-  VYR_FIELD(j, r, userMessageArea);
-  VYR_FIELD(j, r, sysopMessageArea);
-  VYR_FIELD(j, r, sysopMessageFile);
-  VYR_FIELD(j, r, enabled);
-  VYR_FIELD(j, r, deleted);
-  return j;
-}
-
-Json ToJson(const config::LogFileRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, path);
-  VYR_FIELD(j, r, format);
-  VYR_FIELD(j, r, enabled);
-  VYR_FIELD(j, r, deleted);
-  VYR_FIELD(j, r, lastLineCrc);
-  VYR_FIELD(j, r, lastLength);
-  return j;
-}
-
-Json ToJson(const config::FileAreaRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, name);
-  VYR_FIELD(j, r, tagCrc);
-  VYR_FIELD(j, r, tag);
-  VYR_FIELD(j, r, security);
-  VYR_FIELD(j, r, storageType);
-  VYR_FIELD(j, r, oldAgeDays);
-  VYR_FIELD(j, r, moveOldToArea);
-  VYR_FIELD(j, r, rearchiveFormat);
-  VYR_FIELD(j, r, sortMethod);
-  VYR_FIELD(j, r, cdromListFormat);
-  VYR_FIELD(j, r, flags);
-  VYR_FIELD(j, r, rearchiveAlways);
-  VYR_FIELD(j, r, honourSecured);
-  VYR_FIELD(j, r, deleted);
-  VYR_FIELD(j, r, bbsAreaNumber);
-  VYR_FIELD(j, r, sortTitles);
-  VYR_FIELD(j, r, addListHeaders);
-  VYR_FIELD(j, r, adoptMissing);
-  VYR_FIELD(j, r, removeMissing);
-  VYR_FIELD(j, r, maintainOld);
-  VYR_FIELD(j, r, backupLists);
-  VYR_FIELD(j, r, packDatabase);
-  VYR_FIELD(j, r, rearchive);
-  VYR_FIELD(j, r, addComments);
-  VYR_FIELD(j, r, scanViruses);
-  VYR_FIELD(j, r, importDescriptions);
-  VYR_FIELD(j, r, exportDescriptions);
-  VYR_FIELD(j, r, importFilesBbs);
-  VYR_FIELD(j, r, exportFilesBbs);
-  VYR_FIELD(j, r, countBbsDownloads);
-  VYR_FIELD(j, r, countMailerDownloads);
-  VYR_FIELD(j, r, importGifInfo);
-  VYR_FIELD(j, r, filterGraphics);
-  VYR_FIELD(j, r, moveUndescribed);
-  VYR_FIELD(j, r, undescribedArea);
-  VYR_FIELD(j, r, compressTextFiles);
-  VYR_FIELD(j, r, textCompressionFormat);
-  VYR_FIELD(j, r, ageFromUploadDate);
-  VYR_FIELD(j, r, downloadDirectory);
-  VYR_FIELD(j, r, fileListPath);
-  return j;
-}
-
-Json ToJson(const config::BulletinRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, kind);
-  VYR_FIELD(j, r, maximumEntries);
-  VYR_FIELD(j, r, fileName);
-  VYR_FIELD(j, r, options);
-  VYR_FIELD(j, r, enabled);
-  VYR_FIELD(j, r, deleted);
-  VYR_FIELD(j, r, dataFile);
-  VYR_FIELD(j, r, templateFile);
-  return j;
-}
-
-Json ToJson(const config::UserMessageRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, kind);
-  VYR_FIELD(j, r, minimumCredit);
-  VYR_FIELD(j, r, postZeroCredit);
-  VYR_FIELD(j, r, daysBeforeExpiry);
-  VYR_FIELD(j, r, userMessageArea);
-  VYR_FIELD(j, r, sysopMessageArea);
-  VYR_FIELD(j, r, userMessageFile);
-  VYR_FIELD(j, r, sysopMessageFile);
-  VYR_FIELD(j, r, deleted);
-  VYR_FIELD(j, r, enabled);
-  return j;
-}
-
-Json ToJson(const config::MsgAreaRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, name);
-  VYR_FIELD(j, r, security);
-  VYR_FIELD(j, r, baseType);
-  VYR_FIELD(j, r, board);
-  VYR_FIELD(j, r, deleted);
-  VYR_FIELD(j, r, path);
-  return j;
-}
-
-Json ToJson(const config::MaintRecord& r) {
-  Json j;
-  VYR_FIELD(j, r, schedule);
-  VYR_FIELD(j, r, interval);
-  VYR_FIELD(j, r, dayOfWeek);
-  VYR_FIELD(j, r, dayOfMonth);
-  VYR_FIELD(j, r, lastRunDay);
-  VYR_FIELD(j, r, controlFile);
-  VYR_FIELD(j, r, enabled);
-  VYR_FIELD(j, r, deleted);
-  return j;
-}
-
-#undef VYR_FIELD
 
 // The areas whose bit is on in a selection.
 Json SelectedAreas(const config::AreaSelection& selection) {
@@ -377,7 +137,7 @@ std::optional<Json> ReadRecords(const std::string& path, const config::RecordFil
     Json entry;
     entry["number"] = number;
     entry["isDeleted"] = record.deleted.Get() != 0;
-    entry["record"] = ToJson(record);
+    entry["record"] = ToJson(*info.catalogue, platform::RecordBytes(record));
     if (info.hasSelection) {
       config::AreaSelection selection{};
       platform::DecodeRecord(
@@ -427,92 +187,24 @@ bool OpenAndLoad(Session& session) {
 }
 
 // ---------------------------------------------------------------------------
-// set: the fields that can be changed from the command line.
+// set: every field of the main record that holds a value, named as `show`
+// prints it; texts as typed on the command line (UTF-8).
 
-struct Setter {
-  std::string accepted;  // for the message of a refused value
-  std::function<bool(config::ConfigRecord&, const std::string&)> apply;  // false: refused
-};
-
-std::optional<long> Number(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  std::size_t used = 0;
-  long value = 0;
-  try {
-    value = std::stol(text, &used);
-  } catch (...) {
-    return std::nullopt;
-  }
-  if (used != text.size()) return std::nullopt;
-  return value;
+bool SetField(const config::FieldInfo& field, config::ConfigRecord& record,
+              const std::string& value) {
+  std::optional<std::string> typed = value;
+  if (field.type == config::FieldType::Text) typed = EncodeText(value);
+  return typed && config::SetFromText(field, platform::RecordBytes(record), *typed);
 }
 
-template <std::size_t N>
-Setter TextSetter(platform::Text<N> config::ConfigRecord::*field) {
-  return {"a text of at most " + std::to_string(N - 1) + " code page 437 characters",
-          [field](config::ConfigRecord& record, const std::string& value) {
-            const std::optional<std::string> bytes = EncodeText(value);
-            if (!bytes || bytes->size() > N - 1) return false;
-            (record.*field).Set(*bytes);
-            return true;
-          }};
-}
-
-// A code field: its value by number or by one of its names.
-Setter CodeSetter(platform::S16 config::ConfigRecord::*field,
-                  std::vector<std::pair<int, std::string>> codes) {
-  std::string accepted;
-  for (const auto& [code, name] : codes) {
-    accepted += (accepted.empty() ? "" : ", ") + std::to_string(code) +
-                (name.empty() ? "" : " (" + name + ")");
-  }
-  return {accepted, [field, codes](config::ConfigRecord& record, const std::string& value) {
-            const std::optional<long> number = Number(value);
-            for (const auto& [code, name] : codes) {
-              if ((number && *number == code) || (!name.empty() && value == name)) {
-                (record.*field) = static_cast<std::int16_t>(code);
-                return true;
-              }
-            }
-            return false;
-          }};
-}
-
-std::map<std::string, Setter> Setters() {
-  using R = config::ConfigRecord;
-  std::vector<std::pair<int, std::string>> bbsTypes;
-  for (int type = 0; type <= 17; ++type) {
-    if (const std::optional<std::string> name = config::BbsDisplayName(type))
-      bbsTypes.emplace_back(type, *name);
-  }
-  return {
-      {"sysopName", TextSetter(&R::sysopName)},
-      {"sysopAlias", TextSetter(&R::sysopAlias)},
-      {"bbsName", TextSetter(&R::bbsName)},
-      {"bbsType", CodeSetter(&R::bbsType, bbsTypes)},
-      {"bbsDirectory", TextSetter(&R::bbsDirectory)},
-      {"workDirectory", TextSetter(&R::workDirectory)},
-      {"cdromListDirectory", TextSetter(&R::cdromListDirectory)},
-      {"fileDatabaseDirectory", TextSetter(&R::fileDatabaseDirectory)},
-      {"userFileDirectory", TextSetter(&R::userFileDirectory)},
-      {"messageBaseDirectory", TextSetter(&R::messageBaseDirectory)},
-      {"dateFormat", CodeSetter(&R::dateFormat, {{0, "MM-DD-YY"},
-                                                 {1, "MM-YY-DD"},
-                                                 {2, "DD-MM-YY"},
-                                                 {3, "DD-YY-MM"},
-                                                 {4, "YY-MM-DD"},
-                                                 {5, "YY-DD-MM"}})},
-      {"dateSeparator",
-       {"one printable ASCII character",
-        [](R& record, const std::string& value) {
-          if (value.size() != 1 || value[0] < 0x21 || value[0] > 0x7E) return false;
-          record.dateSeparator = static_cast<std::uint8_t>(value[0]);
-          return true;
-        }}},
-      {"logLevel", CodeSetter(&R::logLevel, {{-1, "minimal"}, {0, "normal"}, {1, "extensive"}})},
-      {"logFileName", TextSetter(&R::logFileName)},
-      {"outdatedAction", CodeSetter(&R::outdatedAction, {{0, "abort"}, {1, "old"}, {2, "new"}})},
-  };
+std::string SettableFields() {
+  std::string names;
+  config::ForEachValueField(config::kConfigRecordCatalogue,
+                            [&names](const std::string& name, const config::FieldInfo& field) {
+                              if (field.type == config::FieldType::Float) return;
+                              names += (names.empty() ? "" : ", ") + name;
+                            });
+  return names;
 }
 
 // ---------------------------------------------------------------------------
@@ -561,9 +253,10 @@ int RunShow(const std::string& section, bool json) {
   const Configuration& configuration = session.configuration;
   Json result;
   if (section == "main") {
-    result = ToJson(configuration.mainRecord);
+    result =
+        ToJson(config::kConfigRecordCatalogue, platform::RecordBytes(configuration.mainRecord));
   } else if (section == "header") {
-    result = ToJson(configuration.header);
+    result = ToJson(config::kConfigHeaderCatalogue, platform::RecordBytes(configuration.header));
   } else {
     static const std::map<std::string, ConfigFile> codes = {
         {"lists", ConfigFile::ListsFile},
@@ -599,28 +292,26 @@ int RunShow(const std::string& section, bool json) {
   return 0;
 }
 
-int RunSet(const std::string& field, const std::vector<std::string>& words) {
-  const std::map<std::string, Setter> setters = Setters();
-  const auto setter = setters.find(field);
-  if (setter == setters.end()) {
-    std::string names;
-    for (const auto& [name, unused] : setters) names += (names.empty() ? "" : ", ") + name;
-    std::cerr << "vyrutil: '" << field << "' is not a field that can be set; the fields: " << names
-              << "\n";
+int RunSet(const std::string& name, const std::vector<std::string>& words) {
+  const std::optional<config::FieldInfo> field =
+      config::FindField(config::kConfigRecordCatalogue, name);
+  if (!field || field->type == config::FieldType::Float) {
+    std::cerr << "vyrutil: '" << name
+              << "' is not a field that can be set; the fields: " << SettableFields() << "\n";
     return 2;
   }
   std::string value;
   for (const std::string& word : words) value += (value.empty() ? "" : " ") + word;
   // Tried on a copy first, so that a refused value writes nothing at all.
   config::ConfigRecord trial{};
-  if (!setter->second.apply(trial, value)) {
-    std::cerr << "vyrutil: '" << value << "' is not a value of " << field
-              << "; accepted: " << setter->second.accepted << "\n";
+  if (!SetField(*field, trial, value)) {
+    std::cerr << "vyrutil: '" << value << "' is not a value of " << name
+              << "; accepted: " << config::AcceptedValues(*field) << "\n";
     return 2;
   }
   Session session;
   if (!session.Hold() || !OpenAndLoad(session)) return 1;
-  setter->second.apply(session.configuration.mainRecord, value);
+  SetField(*field, session.configuration.mainRecord, value);
   // Saved whole or not at all: the exit code says which.
   if (!session.configuration.SaveConfiguration()) {
     std::cerr << "vyrutil: could not write '" << HostName(session.configuration.filePath)

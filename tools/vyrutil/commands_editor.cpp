@@ -6,8 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -18,6 +18,7 @@
 
 #include "commands.hpp"
 #include "config/configuration.hpp"
+#include "config/field_catalogue.hpp"
 #include "configuration_session.hpp"
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
@@ -105,54 +106,55 @@ class TerminalScreen {
 // ---------------------------------------------------------------------------
 // pick FIELD
 
-// A coded field of the main record with its picker and the screen line
-// whose prompt explains it.
+// The coded fields of the main record that `pick` offers, each with the
+// screen line whose prompt explains it; the picker follows from the
+// field's code table in the catalogue.
 struct PickableField {
-  platform::S16 config::ConfigRecord::*field;
-  // Empty: a yes/no field, chosen with the On/Off picker.
-  std::function<void(console::ScreenKit&, std::int16_t&)> pick;
+  std::string_view name;
   int screen;
   int line;
 };
-
-const std::map<std::string, PickableField>& PickableFields() {
-  using R = config::ConfigRecord;
-  static const std::map<std::string, PickableField> fields = {
-      {"bbsType", {&R::bbsType, editor::PickBbsType, 200, 7}},
-      {"mailer", {&R::mailer, editor::PickMailer, 200, 8}},
-      {"dateFormat", {&R::dateFormat, editor::PickDateFormat, 200, 5}},
-      {"logLevel", {&R::logLevel, editor::PickLogLevel, 200, 15}},
-      {"outdatedAction", {&R::outdatedAction, editor::PickOutdatedAction, 200, 16}},
-      {"aliasSystem", {&R::aliasSystem, nullptr, 200, 9}},
-      {"postLog", {&R::postLog, nullptr, 200, 10}},
-      {"postErrors", {&R::postErrors, nullptr, 200, 11}},
-      {"textFileSwitching", {&R::textFileSwitching, nullptr, 200, 13}},
-      {"cleanUserLocations", {&R::cleanUserLocations, nullptr, 200, 14}},
-      {"semicolonAsExtended", {&R::semicolonAsExtended, nullptr, 550, 4}},
-      {"multiLineDescriptions", {&R::multiLineDescriptions, nullptr, 550, 11}},
-      {"deleteBadArchives", {&R::deleteBadArchives, nullptr, 550, 13}},
-      {"replaceUploader", {&R::replaceUploader, nullptr, 550, 14}},
-      {"skipNestedArchives", {&R::skipNestedArchives, nullptr, 550, 15}},
-      {"createFileLists", {&R::createFileLists, nullptr, 550, 16}},
-      {"shortenNames", {&R::shortenNames, nullptr, 550, 17}},
-  };
-  return fields;
-}
+constexpr PickableField kPickableFields[] = {
+    {"bbsType", 200, 7},
+    {"mailer", 200, 8},
+    {"dateFormat", 200, 5},
+    {"logLevel", 200, 15},
+    {"outdatedAction", 200, 16},
+    {"aliasSystem", 200, 9},
+    {"postLog", 200, 10},
+    {"postErrors", 200, 11},
+    {"textFileSwitching", 200, 13},
+    {"cleanUserLocations", 200, 14},
+    {"semicolonAsExtended", 550, 4},
+    {"multiLineDescriptions", 550, 11},
+    {"deleteBadArchives", 550, 13},
+    {"replaceUploader", 550, 14},
+    {"skipNestedArchives", 550, 15},
+    {"createFileLists", 550, 16},
+    {"shortenNames", 550, 17},
+};
 
 std::string FieldNames() {
-  std::string names;
-  for (const auto& [name, field] : PickableFields()) names += (names.empty() ? "" : ", ") + name;
-  return names;
+  std::vector<std::string_view> names;
+  for (const PickableField& field : kPickableFields) names.push_back(field.name);
+  std::sort(names.begin(), names.end());
+  std::string text;
+  for (const std::string_view name : names) text += (text.empty() ? "" : ", ") + std::string(name);
+  return text;
 }
 
 int Pick(const std::string& name) {
-  const auto found = PickableFields().find(name);
-  if (found == PickableFields().end()) {
+  const auto found =
+      std::find_if(std::begin(kPickableFields), std::end(kPickableFields),
+                   [&name](const PickableField& field) { return field.name == name; });
+  if (found == std::end(kPickableFields)) {
     std::cerr << "vyrutil: '" << name
               << "' is not a field with a picker; the fields: " << FieldNames() << "\n";
     return 2;
   }
-  const PickableField& field = found->second;
+  const PickableField& field = *found;
+  const config::FieldInfo stored = *config::FindField(config::kConfigRecordCatalogue, field.name);
+  const editor::FieldPicker picker = editor::PickerFor(*stored.codes);
   ConfigurationSession loaded;
   // Held while the picker is open, so that nothing else changes what it saves over.
   if (!loaded.Hold() || !loaded.OpenAndLoad()) return 1;
@@ -167,18 +169,13 @@ int Pick(const std::string& name) {
     screen->DrawTitleScreen();
     editor::ShowFieldPrompt(screen->kit, field.line, field.screen,
                             editor::ConditionsOf(loaded.configuration));
-    if (field.pick) {
-      field.pick(screen->kit, chosen);
-    } else {
-      const int value = editor::PickOnOff(screen->kit);
-      if (value != editor::kPickOnOffNone) chosen = static_cast<std::int16_t>(value);
-    }
+    picker(screen->kit, chosen);
   }
   if (chosen == kNone) {
     std::cerr << "vyrutil: nothing was changed\n";
     return 0;
   }
-  loaded.configuration.mainRecord.*field.field = chosen;
+  config::WriteInteger(stored, platform::RecordBytes(loaded.configuration.mainRecord), chosen);
   if (!loaded.configuration.SaveConfiguration()) {
     std::cerr << "vyrutil: could not write '" << loaded.configuration.filePath << "'\n";
     return 1;
