@@ -58,7 +58,8 @@ inline std::string HostName(std::string_view path) {
   return host ? *host : std::string(path);
 }
 
-void AddFileutilCommands(CLI::App& app, CommandContext& context);
+// `only` names the one command to add; empty adds them all.
+void AddFileutilCommands(CLI::App& app, CommandContext& context, std::string_view only = {});
 void AddDatesCommands(CLI::App& app, CommandContext& context);
 void AddConfigCommands(CLI::App& app, CommandContext& context);
 void AddImportCommands(CLI::App& app, CommandContext& context);

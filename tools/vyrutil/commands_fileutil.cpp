@@ -276,11 +276,12 @@ void AddStamp(CLI::App& app, CommandContext& context) {
 
 }  // namespace
 
-void AddFileutilCommands(CLI::App& app, CommandContext& context) {
-  AddCrc(app, context);
-  AddArchive(app, context);
-  AddTrack(app, context);
-  AddStamp(app, context);
+void AddFileutilCommands(CLI::App& app, CommandContext& context, std::string_view only) {
+  const std::pair<std::string_view, void (*)(CLI::App&, CommandContext&)> commands[] = {
+      {"crc", AddCrc}, {"archive", AddArchive}, {"track", AddTrack}, {"stamp", AddStamp}};
+  for (const auto& [name, add] : commands) {
+    if (only.empty() || only == name) add(app, context);
+  }
 }
 
 }  // namespace vyr::vyrutil
