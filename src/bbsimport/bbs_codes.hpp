@@ -4,7 +4,6 @@
 // product's records; the editor offers them by these numbers.
 
 #include <cstdint>
-#include <string_view>
 
 namespace vyr::bbsimport {
 
@@ -61,47 +60,6 @@ constexpr std::int16_t Code(MsgBaseType type) {
   return static_cast<std::int16_t>(type);
 }
 
-// The names the product shows for the codes; "" for a code that has none.
-constexpr std::string_view FileBaseTypeName(std::int16_t code) {
-  switch (code) {
-    case 0:
-      return "RemoteAccess FDB";
-    case 1:
-      return "Concord FDB";
-    case 2:
-      return "FILES.BBS";
-    case 3:
-      return "LoraBBS FDB";
-    case 4:
-      return "Ezycom FDB";
-    case 5:
-      return "Telegard 3.02 FDB";
-    case 6:
-      return "Telegard 3.09 FDB";
-    default:
-      return "";
-  }
-}
-
-constexpr std::string_view MsgBaseTypeName(std::int16_t code) {
-  switch (code) {
-    case 0:
-      return "Hudson";
-    case 1:
-      return "JAM";
-    case 2:
-      return "GoldBase";
-    case 3:
-      return "Squish";
-    case 4:
-      return "*.MSG";
-    case 5:
-      return "EzyCom";
-    case 10:
-      return "Other";
-    default:
-      return "";
-  }
-}
+// Their names are the configuration's code tables (config/code_names.hpp).
 
 }  // namespace vyr::bbsimport

@@ -18,6 +18,7 @@
 #include "commands.hpp"
 #include "config/configuration.hpp"
 #include "config/field_catalogue.hpp"
+#include "config/stored_records.hpp"
 #include "configuration_session.hpp"
 #include "console/code_page_437.hpp"
 #include "console/console_services.hpp"
@@ -114,40 +115,24 @@ Json SelectedAreas(const config::AreaSelection& selection) {
   return areas;
 }
 
-// Every whole record of a record file, read without the library's record
-// operations (which would create a missing file). Record numbers as the
-// library numbers them: from 1, file areas from 0 (the defaults record).
-template <typename Record>
-std::optional<Json> ReadRecords(const std::string& path, const config::RecordFileInfo& info) {
+// Every whole record of a record file as it lies: looking creates nothing.
+platform::Result<Json> ReadRecords(ConfigFile code) {
+  platform::Result<config::StoredRecords> file =
+      config::StoredRecords::Open(code, Configuration::ConfigDirectory());
+  if (!file) return file.error();
   Json records = Json::array();
-  platform::Result<platform::File> file =
-      platform::File::Open(path, "rb", platform::Share::DenyWrite);
-  if (!file) {
-    if (!platform::Exists(path)) return records;  // no file: no records
-    return std::nullopt;
-  }
-  int number = info.code == ConfigFile::FileAreasFile ? 0 : 1;
-  for (;; ++number) {
-    std::vector<std::uint8_t> bytes(info.RecordSize());
-    const platform::Result<std::size_t> got = file->Read(bytes.data(), bytes.size());
-    if (!got) return std::nullopt;
-    if (*got != bytes.size()) break;
-    Record record{};
-    platform::DecodeRecord(std::span<const std::uint8_t>(bytes.data(), sizeof(Record)), record);
+  config::StoredRecord record;
+  for (;;) {
+    const platform::Result<bool> got = file->Next(record);
+    if (!got) return got.error();
+    if (!*got) return records;
     Json entry;
-    entry["number"] = number;
-    entry["isDeleted"] = record.deleted.Get() != 0;
-    entry["record"] = ToJson(*info.catalogue, platform::RecordBytes(record));
-    if (info.hasSelection) {
-      config::AreaSelection selection{};
-      platform::DecodeRecord(
-          std::span<const std::uint8_t>(bytes.data() + sizeof(Record), sizeof(selection)),
-          selection);
-      entry["selectedAreas"] = SelectedAreas(selection);
-    }
+    entry["number"] = record.number;
+    entry["isDeleted"] = record.deleted;
+    entry["record"] = ToJson(*file->Info().catalogue, record.definition);
+    if (record.selection) entry["selectedAreas"] = SelectedAreas(*record.selection);
     records.push_back(std::move(entry));
   }
-  return records;
 }
 
 void PrintFlat(const Json& value, const std::string& prefix) {
@@ -270,9 +255,7 @@ int RunShow(const std::string& section, bool json) {
         {"maint", ConfigFile::MaintFile}};
     const config::RecordFileInfo& info = *config::FindRecordFile(codes.at(section));
     const std::string path = Configuration::ConfigDirectory() + std::string(info.fileName);
-    const std::optional<Json> records = config::WithRecordType(
-        info.code, std::optional<Json>{},
-        [&](auto type) { return ReadRecords<typename decltype(type)::type>(path, info); });
+    const platform::Result<Json> records = ReadRecords(info.code);
     if (!records) {
       std::cerr << "vyrutil: cannot read '" << HostName(path) << "'\n";
       return 1;
@@ -337,7 +320,7 @@ int RunUpgrade() {
     std::cerr << "vyrutil: no configuration to upgrade: '" << path << "' does not exist\n";
     return 1;
   }
-  if (ProbeMainFile(MainFilePath()).length == 0) {
+  if (config::InspectMainFile(MainFilePath()).length == 0) {
     std::cerr << "vyrutil: no configuration to upgrade: '" << path << "' is empty\n";
     return 1;
   }
@@ -350,7 +333,7 @@ int RunUpgrade() {
   }
   session.configuration.UpgradeConfiguration();
   CopyConsoleToStandardError(session.console);
-  return ProbeMainFile(MainFilePath()).version == config::kConfigVersion ? 0 : 1;
+  return config::InspectMainFile(MainFilePath()).version == config::kConfigVersion ? 0 : 1;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "bbsimport/import_drivers.hpp"
 #include "commands.hpp"
 #include "config/configuration.hpp"
+#include "config/stored_records.hpp"
 #include "configuration_session.hpp"
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
@@ -183,45 +184,50 @@ int RunOutdated() {
   return files || messages ? kOutdated : 0;
 }
 
-// Reads every record of an area file as it lies, without the library's
-// open, which would create a missing file: a file not there has no areas.
+// Calls print(record number, area) for every area of an area file as it
+// lies, from record `first` on; a file not there has no areas. False, with
+// a message, when the file cannot be opened or read.
 template <typename Record, typename Print>
-bool ListRecords(const std::string& path, int firstNumber, Print print) {
-  if (!platform::Exists(path)) return true;
-  platform::Result<platform::File> file =
-      platform::File::Open(path, "rb", platform::Share::DenyNone);
+bool ListAreas(ConfigFile code, int first, Print print) {
+  const std::string directory = config::Configuration::ConfigDirectory();
+  platform::Result<config::StoredRecords> file = config::StoredRecords::Open(code, directory);
   if (!file) {
-    std::cerr << "vyrutil: cannot open '" << path << "' - (" << file.error().text << ")\n";
+    std::cerr << "vyrutil: cannot open '" << directory << config::FindRecordFile(code)->fileName
+              << "' - (" << file.error().text << ")\n";
     return false;
   }
-  std::uint8_t bytes[sizeof(Record)];
-  for (int number = 0;; ++number) {
-    const platform::Result<std::size_t> got = file->Read(bytes, sizeof bytes);
+  config::StoredRecord record;
+  for (;;) {
+    const platform::Result<bool> got = file->Next(record);
     if (!got) {
-      std::cerr << "vyrutil: cannot read '" << path << "' - (" << got.error().text << ")\n";
+      std::cerr << "vyrutil: cannot read '" << file->Path() << "' - (" << got.error().text << ")\n";
       return false;
     }
-    if (*got < sizeof bytes) return true;  // a cut record at the end is no record
-    if (number >= firstNumber) print(number, platform::DecodeRecordPadded<Record>(bytes));
+    if (!*got) return true;
+    if (record.number >= first) print(record.number, record.As<Record>());
   }
+}
+
+// The name of a code, or nothing for one its table does not know.
+std::string NameOf(const platform::CodeTable& codes, std::int16_t code) {
+  return std::string(codes.NameOf(code).value_or(""));
 }
 
 int RunAreas(const std::string& which) {
   // A mistyped "VYR" would list no areas as if there were none.
   if (!MainFileExists()) return 1;
-  const std::string directory = config::Configuration::ConfigDirectory();
   bool ok = true;
   if (which != "messages") {
     std::cout
         << "File areas\n  Rec  Area  Name                                      Type               "
            "Deleted  Download directory\n";
-    ok = ListRecords<config::FileAreaRecord>(
-             directory + "FILEAREA.VYR", 1,
+    ok = ListAreas<config::FileAreaRecord>(
+             ConfigFile::FileAreasFile, 1,
              [](int number, const config::FileAreaRecord& area) {
                char line[400];
                std::snprintf(line, sizeof line, "%5d %5d  %-40s  %-17s  %-7s  %s", number,
                              area.bbsAreaNumber.Get(), PrintableText(area.name.Get()).c_str(),
-                             std::string(bbsimport::FileBaseTypeName(area.storageType)).c_str(),
+                             NameOf(config::kFileBaseTypes, area.storageType).c_str(),
                              area.deleted.Get() != 0 ? "yes" : "no",
                              PrintableText(area.downloadDirectory.Get()).c_str());
                std::cout << line << "\n";
@@ -231,13 +237,13 @@ int RunAreas(const std::string& which) {
   if (which != "files") {
     std::cout << "Message areas\n  Rec Board  Name                                      Type      "
                  "Deleted  Path\n";
-    ok = ListRecords<config::MsgAreaRecord>(
-             directory + "MSGAREA.VYR", 0,
+    ok = ListAreas<config::MsgAreaRecord>(
+             ConfigFile::MsgAreasFile, 1,
              [](int number, const config::MsgAreaRecord& area) {
                char line[500];
-               std::snprintf(line, sizeof line, "%5d %5d  %-40s  %-8s  %-7s  %s", number + 1,
+               std::snprintf(line, sizeof line, "%5d %5d  %-40s  %-8s  %-7s  %s", number,
                              area.board.Get(), PrintableText(area.name.Get()).c_str(),
-                             std::string(bbsimport::MsgBaseTypeName(area.baseType)).c_str(),
+                             NameOf(config::kMsgBaseTypes, area.baseType).c_str(),
                              area.deleted.Get() != 0 ? "yes" : "no",
                              PrintableText(area.path.Get()).c_str());
                std::cout << line << "\n";
@@ -250,25 +256,26 @@ int RunAreas(const std::string& which) {
 }  // namespace
 
 void AddImportCommands(CLI::App& app, CommandContext& context) {
-  auto* import = app.add_subcommand(
+  auto* importing = app.add_subcommand(
       "import", "Import the file or message areas of the configured BBS package");
-  auto* kind = import->add_option("kind", "files or messages")
+  auto* kind = importing->add_option("kind", "files or messages")
                    ->required()
                    ->check(CLI::IsMember({"files", "messages"}));
-  auto* pack = import->add_flag("--pack")->description(
+  auto* pack = importing->add_flag("--pack")->description(
       "Pack the record files afterwards (drops the areas marked deleted)");
-  import->callback([&context, kind, pack] {
+  importing->callback([&context, kind, pack] {
     context.exitCode = RunImport(kind->as<std::string>() == "messages", pack->count() > 0);
-});
+  });
 
-auto* outdated = app.add_subcommand(
-    "outdated", "Tell whether the BBS's areas changed since the last import (exit code 3 if so)");
-outdated->callback([&context] { context.exitCode = RunOutdated(); });
+  auto* outdated = app.add_subcommand(
+      "outdated", "Tell whether the BBS's areas changed since the last import (exit code 3 if so)");
+  outdated->callback([&context] { context.exitCode = RunOutdated(); });
 
-auto* areas = app.add_subcommand("areas", "List the product's file and message areas");
-auto* which = areas->add_option("kind", "files or messages (default: both)") -> default_val("both")
-                  -> check(CLI::IsMember({"files", "messages", "both"}));
-areas->callback([&context, which] { context.exitCode = RunAreas(which->as<std::string>()); });
-}  // namespace vyr::vyrutil
+  auto* areas = app.add_subcommand("areas", "List the product's file and message areas");
+  auto* which = areas->add_option("kind", "files or messages (default: both)")
+                    ->default_val("both")
+                    ->check(CLI::IsMember({"files", "messages", "both"}));
+  areas->callback([&context, which] { context.exitCode = RunAreas(which->as<std::string>()); });
+}
 
 }  // namespace vyr::vyrutil

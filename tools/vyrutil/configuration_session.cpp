@@ -7,8 +7,9 @@
 #include <iostream>
 
 #include "commands.hpp"
-#include "platform/file.hpp"
+#include "config/stored_records.hpp"
 #include "platform/durable_files.hpp"
+#include "platform/file.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/path.hpp"
 
@@ -19,18 +20,6 @@ using config::Configuration;
 
 std::string MainFilePath() {
   return Configuration::ConfigDirectory() + std::string(config::kMainFileName);
-}
-
-MainFileProbe ProbeMainFile(const std::string& path) {
-  MainFileProbe probe;
-  platform::Result<platform::File> file =
-      platform::File::Open(path, "rb", {.share = platform::Share::DenyNone, .regularOnly = true});
-  if (!file) return probe;
-  probe.length = file->Length().value_or(-1);
-  std::uint8_t word[2] = {0, 0};
-  const platform::Result<std::size_t> got = file->Read(word, 2);
-  if (got && *got == 2) probe.version = word[0] | word[1] << 8;
-  return probe;
 }
 
 ConfigurationSession::ConfigurationSession() {
@@ -70,7 +59,7 @@ bool MainFileExists() {
 bool ConfigurationSession::OpenAndLoad() {
   const std::string path = MainFilePath();
   if (!MainFileExists()) return false;
-  const MainFileProbe probe = ProbeMainFile(path);
+  const config::MainFileState probe = config::InspectMainFile(path);
   // An older layout is the library's to report; a cut current one is damaged.
   const bool cut =
       probe.length >= 0 && probe.length < static_cast<std::int64_t>(config::kConfigFileSize);

@@ -19,13 +19,6 @@ std::string MainFilePath();
 // error naming the file.
 bool MainFileExists();
 
-// The length and version word of a main file, read without the library.
-struct MainFileProbe {
-  std::int64_t length = -1;  // -1: cannot be read
-  int version = -1;          // -1: too short to hold one
-};
-MainFileProbe ProbeMainFile(const std::string& path);
-
 struct ConfigurationSession {
   // Where the library ends the program (a configuration of another layout
   // version), what it wrote on the unseen console goes to standard error
