@@ -201,6 +201,7 @@ bool BBSInfo::ExpandControlFile(std::string& path, std::uint32_t& date, std::uin
 }
 
 void BBSInfo::Close() {
+  directories_.clear();
   const bool wasOpen = mainFile_.has_value();
   mainFile_.reset();
   pathFile_.reset();
@@ -312,6 +313,23 @@ bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
   return true;
 }
 
+// The same answer as platform::Exists, from the directory's entries as
+// read the first time the import looked into it. A path without a
+// directory part, or whose last part is empty, is asked of the host.
+bool BBSInfo::Exists(const std::string& path) const {
+  const std::size_t separator = path.find_last_of("\\/");
+  if (separator == std::string::npos || separator + 1 == path.size()) {
+    return platform::Exists(path);
+  }
+  const std::string_view directory = std::string_view(path).substr(0, separator + 1);
+  auto found = directories_.find(directory);
+  if (found == directories_.end()) {
+    found = directories_.emplace(std::string(directory), platform::DirectoryNames::Read(directory))
+                .first;
+  }
+  return found->second && found->second->Contains(std::string_view(path).substr(separator + 1));
+}
+
 // Numbering, name and download directory: a directory that does not exist
 // as given is taken relative to the BBS directory. One that names its drive
 // or starts at the host's root cannot be relative and is kept as given (a
@@ -329,7 +347,7 @@ void BBSInfo::CleanUp(config::FileAreaRecord& area) const {
   std::string directory = area.downloadDirectory.Get();
   StringTools::StripBackslash(directory);
   directory = platform::AsciiUpper(directory);
-  if (!HasDrive(directory) && !IsHostAbsolute(directory) && !platform::Exists(directory)) {
+  if (!HasDrive(directory) && !IsHostAbsolute(directory) && !Exists(directory)) {
     RemoveLeadingBackslash(directory);
     directory = InBbsDirectory(directory);
   }
@@ -355,11 +373,11 @@ void BBSInfo::CleanUp(config::MsgAreaRecord& area) const {
   if (base == MsgBaseType::Squish) suffix = ".SQD";
   if (base == MsgBaseType::Jam) suffix = ".JHR";
   path.append(suffix);
-  if (!platform::Exists(path)) {
+  if (!Exists(path)) {
     std::string relative = path;
     RemoveLeadingBackslash(relative);
     relative = InBbsDirectory(relative);
-    if (platform::Exists(relative)) path = relative;
+    if (Exists(relative)) path = relative;
   }
   if (!suffix.empty()) path.resize(path.find(suffix));
   if (base == MsgBaseType::StarDotMsg) platform::AddDirectorySeparator(path);

@@ -6,6 +6,8 @@
 // changed since the last import.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "config/record_layouts.hpp"
 #include "fileutil/toolbox.hpp"
 #include "platform/file.hpp"
+#include "platform/path.hpp"
 #include "platform/result.hpp"
 
 namespace vyr::bbsimport {
@@ -76,6 +79,8 @@ class BBSInfo {
   void ReportFailure(std::string_view what, const std::string& path, const platform::Error& error);
   void CleanUp(config::FileAreaRecord& area) const;
   void CleanUp(config::MsgAreaRecord& area) const;
+  // Whether a path exists, its directory read once per import.
+  bool Exists(const std::string& path) const;
   std::string InBbsDirectory(std::string_view name) const;
   std::string WorkFilePath() const;
 
@@ -95,6 +100,11 @@ class BBSInfo {
   std::string errorText_;
   const PackageFormat* package_ = nullptr;
   BbsSettings settings_;
+  // The directories the clean-up has looked into since the open, by their
+  // names as the areas give them (nothing: a drive that is not mapped).
+  // Areas name the same few directories over and over; each is resolved
+  // and read once. Emptied when the areas are closed.
+  mutable std::map<std::string, std::optional<platform::DirectoryNames>, std::less<>> directories_;
 };
 
 }  // namespace vyr::bbsimport

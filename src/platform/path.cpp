@@ -302,11 +302,25 @@ std::string DirectoryNames::HostPath(std::string_view name) const {
   return Join(host_, Match(name));
 }
 
+bool DirectoryNames::Contains(std::string_view name) const {
+  // "." and ".." are entries of every directory that can be read.
+  if (std::binary_search(entries_.begin(), entries_.end(), name, std::less<>())) return true;
+  if (!upperMade_) {
+    upperEntries_.reserve(entries_.size());
+    for (const std::string& entry : entries_) upperEntries_.push_back(AsciiUpper(entry));
+    std::sort(upperEntries_.begin(), upperEntries_.end());
+    upperMade_ = true;
+  }
+  return std::binary_search(upperEntries_.begin(), upperEntries_.end(), AsciiUpper(name));
+}
+
 void DirectoryNames::Add(std::string_view name) {
   // A name that matched an entry leaves the entries as they are.
   const std::string entry = Match(name);
   const auto at = std::lower_bound(entries_.begin(), entries_.end(), entry);
   if (at == entries_.end() || *at != entry) entries_.insert(at, entry);
+  upperMade_ = false;
+  upperEntries_.clear();
 }
 
 }  // namespace vyr::platform

@@ -80,6 +80,10 @@ class DirectoryNames {
   std::string HostPath(std::string_view name) const;
   // Records that the entry HostPath(name) names now exists (was just made).
   void Add(std::string_view name);
+  // Whether the directory has an entry the name stands for (itself or one
+  // equal to it without regard to case): what Exists gives for the
+  // directory followed by the name, as the directory was when read.
+  bool Contains(std::string_view name) const;
 
  private:
   // The entry a name stands for: itself, else the lowest entry equal to it
@@ -88,6 +92,9 @@ class DirectoryNames {
 
   std::string host_;                  // empty: the host's current directory
   std::vector<std::string> entries_;  // sorted in byte order
+  // The entries upper-cased and sorted, made when Contains first needs them.
+  mutable std::vector<std::string> upperEntries_;
+  mutable bool upperMade_ = false;
 };
 
 }  // namespace vyr::platform

@@ -125,12 +125,15 @@ TEST_F(ResolvePathTest, DirectoryNamesMatchAsTheWholePathWould) {
     const std::string separated = directory.back() == '\\' ? directory : directory + "\\";
     for (const char* name : names) {
       EXPECT_EQ(listing->HostPath(name), ResolvePath(separated + name)) << directory << name;
+      EXPECT_EQ(listing->Contains(name), Exists(separated + name)) << directory << name;
     }
   }
   DirectoryNames listing = *DirectoryNames::Read("DIR\\");
   WriteBytes(At("Dir/NEW.TXT"), "made after the reading");
   EXPECT_EQ(listing.HostPath("new.txt"), "Dir/new.txt");
+  EXPECT_FALSE(listing.Contains("NEW.TXT"));  // as the directory was when read
   listing.Add("NEW.TXT");
+  EXPECT_TRUE(listing.Contains("new.txt"));
   EXPECT_EQ(listing.HostPath("new.txt"), "Dir/NEW.TXT");
   EXPECT_EQ(listing.HostPath("new.txt"), ResolvePath("DIR\\new.txt"));
   // A name told that matched an existing entry adds nothing of its own.
