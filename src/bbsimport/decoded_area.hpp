@@ -59,29 +59,33 @@ inline std::string AtMost(std::string text, std::size_t limit) {
   return text;
 }
 
+// The bytes of a package record as they lay in the file: the record types
+// are made of byte fields only, so a record is its own bytes.
+template <platform::ByteRecord Record>
+std::string_view BytesOf(const Record& record) {
+  return {reinterpret_cast<const char*>(&record), sizeof record};
+}
+
 // A text the format gives no limit: as many characters as its length byte
 // says, or up to its first NUL, read on past the room of its own field when
 // a record says more, but never past the record's end. The product's field
 // that receives the text cuts it to fit. `offset` is the text's place in
 // the record (its length byte for a length-prefixed text).
-template <typename Record>
+template <platform::ByteRecord Record>
 std::string LengthPrefixedText(const Record& record, std::size_t offset) {
-  const auto bytes = platform::EncodeRecord(record);
+  const std::string_view bytes = BytesOf(record);
   if (offset >= bytes.size()) return {};
-  const std::size_t length = std::min<std::size_t>(bytes[offset], bytes.size() - offset - 1);
-  std::string text(length, '\0');
-  for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(bytes[offset + 1 + i]);
-  return text;
+  const std::size_t length =
+      std::min<std::size_t>(static_cast<std::uint8_t>(bytes[offset]), bytes.size() - offset - 1);
+  return std::string(bytes.substr(offset + 1, length));
 }
 
-template <typename Record>
+template <platform::ByteRecord Record>
 std::string NulTerminatedText(const Record& record, std::size_t offset) {
-  const auto bytes = platform::EncodeRecord(record);
-  std::string text;
-  for (std::size_t i = offset; i < bytes.size() && bytes[i] != 0; ++i) {
-    text += static_cast<char>(bytes[i]);
-  }
-  return text;
+  const std::string_view bytes = BytesOf(record);
+  if (offset >= bytes.size()) return {};
+  const std::string_view rest = bytes.substr(offset);
+  return std::string(rest.substr(0, rest.find('\0')));
 }
 
 }  // namespace vyr::bbsimport

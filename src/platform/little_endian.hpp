@@ -155,10 +155,10 @@ bool DecodeRecord(std::span<const std::uint8_t> bytes, T& record) {
 // bytes read as zero (a file that ends inside its last record).
 template <ByteRecord T>
 T DecodeRecordPadded(std::span<const std::uint8_t> bytes) {
-  std::array<std::uint8_t, sizeof(T)> whole{};
-  std::copy_n(bytes.begin(), std::min(bytes.size(), whole.size()), whole.begin());
   T record;
-  std::memcpy(&record, whole.data(), sizeof(T));
+  const std::size_t count = std::min(bytes.size(), sizeof(T));
+  if (count > 0) std::memcpy(&record, bytes.data(), count);
+  std::memset(reinterpret_cast<unsigned char*>(&record) + count, 0, sizeof(T) - count);
   return record;
 }
 
