@@ -384,20 +384,55 @@ void BBSInfo::CleanUp(config::MsgAreaRecord& area) const {
   area.path.Set(path);
 }
 
+bool BBSInfo::TakeFileAreaStamps(const BbsSettings& settings) {
+  return TakeStamps(Kind::FileAreas, settings);
+}
+
+bool BBSInfo::TakeMsgAreaStamps(const BbsSettings& settings) {
+  return TakeStamps(Kind::MsgAreas, settings);
+}
+
+// The fixed-record files are opened as for reading their areas, which
+// costs no more than the open. A control file would be expanded with all
+// it includes, and only its own stamps count: it is opened alone.
+bool BBSInfo::TakeStamps(Kind kind, const BbsSettings& settings) {
+  const PackageFormat* package = FindPackageFormat(settings.bbsType);
+  if (package == nullptr || package->storage != AreaStorage::ControlFile) {
+    const bool opened = Open(kind, settings);
+    Close();
+    return opened;
+  }
+  Close();
+  settings_ = settings;
+  package_ = package;
+  errorText_.clear();
+  const bool files = kind == Kind::FileAreas;
+  std::uint32_t& date = files ? fileAreaDate_ : msgAreaDate_;
+  std::uint32_t& time = files ? fileAreaTime_ : msgAreaTime_;
+  date = 0;
+  time = 0;
+  const std::string path = InBbsDirectory(files ? package->fileAreas.name : package->msgAreas.name);
+  platform::Result<platform::File> control = platform::File::Open(path, "rt", kPackageFileOpen);
+  if (!control) {
+    ReportFailure("open", path, control.error());
+    return false;
+  }
+  if (const auto stamp = control->GetTimeStamp()) {
+    date = stamp->date;
+    time = stamp->time;
+  }
+  return true;
+}
+
 bool BBSInfo::FileAreasOutdated(const BbsSettings& settings, const config::ConfigHeader& header) {
-  if (!OpenFileAreas(settings)) return false;
-  const bool outdated =
-      !(header.fileAreaTime.Get() == FileAreaTime() && header.fileAreaDate.Get() == FileAreaDate());
-  CloseFileAreas();
-  return outdated;
+  if (!TakeFileAreaStamps(settings)) return false;
+  return !(header.fileAreaTime.Get() == FileAreaTime() &&
+           header.fileAreaDate.Get() == FileAreaDate());
 }
 
 bool BBSInfo::MsgAreasOutdated(const BbsSettings& settings, const config::ConfigHeader& header) {
-  if (!OpenMsgAreas(settings)) return false;
-  const bool outdated =
-      !(header.msgAreaTime.Get() == MsgAreaTime() && header.msgAreaDate.Get() == MsgAreaDate());
-  CloseMsgAreas();
-  return outdated;
+  if (!TakeMsgAreaStamps(settings)) return false;
+  return !(header.msgAreaTime.Get() == MsgAreaTime() && header.msgAreaDate.Get() == MsgAreaDate());
 }
 
 }  // namespace vyr::bbsimport

@@ -60,6 +60,13 @@ class BBSInfo {
   std::uint16_t MsgAreaTime() const { return static_cast<std::uint16_t>(msgAreaTime_); }
   std::uint16_t MsgAreaDate() const { return static_cast<std::uint16_t>(msgAreaDate_); }
 
+  // Takes the stamps of the package's file as an open of that kind would,
+  // without reading any area: a control file is not expanded, its own
+  // stamps are the ones an import stores. False, with the reason in
+  // ErrorText(), when the file cannot be opened.
+  bool TakeFileAreaStamps(const BbsSettings& settings);
+  bool TakeMsgAreaStamps(const BbsSettings& settings);
+
   // Whether the package's file changed since the import that stored its
   // stamps in the header; false too when the file cannot be opened.
   bool FileAreasOutdated(const BbsSettings& settings, const config::ConfigHeader& header);
@@ -70,6 +77,7 @@ class BBSInfo {
  private:
   enum class Kind { FileAreas, MsgAreas };
   bool Open(Kind kind, const BbsSettings& settings);
+  bool TakeStamps(Kind kind, const BbsSettings& settings);
   void Close();
   bool ExpandControlFile(std::string& path, std::uint32_t& date, std::uint32_t& time);
   // The bytes of the next record of the main file; nothing at the end.

@@ -171,13 +171,15 @@ int RunOutdated() {
   const config::Configuration& configuration = session.configuration;
   const auto settings = bbsimport::BbsSettings::From(configuration.mainRecord);
   bbsimport::BBSInfo info(PrintError);
-  // The checks answer "unchanged" for a file they cannot open; here that is a failure.
-  if (!info.OpenFileAreas(settings)) return 1;
-  info.CloseFileAreas();
-  if (!info.OpenMsgAreas(settings)) return 1;
-  info.CloseMsgAreas();
-  const bool files = info.FileAreasOutdated(settings, configuration.header);
-  const bool messages = info.MsgAreasOutdated(settings, configuration.header);
+  // The checks answer "unchanged" for a file they cannot open; here that
+  // is a failure, so the stamps are taken first and compared here.
+  const config::ConfigHeader& header = configuration.header;
+  if (!info.TakeFileAreaStamps(settings)) return 1;
+  const bool files = !(header.fileAreaTime.Get() == info.FileAreaTime() &&
+                       header.fileAreaDate.Get() == info.FileAreaDate());
+  if (!info.TakeMsgAreaStamps(settings)) return 1;
+  const bool messages = !(header.msgAreaTime.Get() == info.MsgAreaTime() &&
+                          header.msgAreaDate.Get() == info.MsgAreaDate());
   std::cout << "File areas: " << (files ? "changed" : "unchanged") << " since the last import\n"
             << "Message areas: " << (messages ? "changed" : "unchanged")
             << " since the last import\n";
