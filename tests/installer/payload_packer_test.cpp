@@ -23,7 +23,8 @@ namespace {
 
 using namespace testing;
 
-// Printed after everything else when the files hold no desktop-folder script.
+// Printed last when an installer was made whose files hold no
+// desktop-folder script; never after a refusal.
 const std::string kNoScriptWarning =
     "vyrpack: warning: INSTALL2.CMD is not among the files; the installer's desktop-folder step "
     "will find no script to run\n";
@@ -37,6 +38,7 @@ class PayloadPackerTest : public PayloadTest {
     const vyr::testing::ChildResult run = vyr::testing::RunChild(
         program, arguments, {.separateErrors = true, .fileSizeLimit = fileSizeLimit});
     errors_ = run.errors;
+    output_ = run.output;
     return run.exitCode;
   }
 
@@ -51,6 +53,7 @@ class PayloadPackerTest : public PayloadTest {
   }
 
   std::string errors_;
+  std::string output_;
   std::string pythonErrors_;
 };
 
@@ -202,7 +205,7 @@ TEST_F(PayloadPackerTest, RefusalsLeaveNoOutputBehind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Vyrpack(c.arguments), 1);
-    EXPECT_EQ(errors_, c.message + kNoScriptWarning);
+    EXPECT_EQ(errors_, c.message);
     EXPECT_EQ(Tree(root_), before);
   }
   // Usage errors.
@@ -223,14 +226,13 @@ TEST_F(PayloadPackerTest, RefusalsLeaveNoOutputBehind) {
   // A disk that fills up while the output is written.
   WriteBytes(At("big.dat"), Pattern(100000, 1));
   EXPECT_EQ(Vyrpack({program, out, At("big.dat")}, VYR_TEST_VYRPACK, 50000), 1);
-  EXPECT_EQ(errors_, "vyrpack: " + out + ": File too large\n" + kNoScriptWarning);
+  EXPECT_EQ(errors_, "vyrpack: " + out + ": File too large\n");
   EXPECT_EQ(ReadBytes(out), previous);
   std::filesystem::remove(At("big.dat"));
   EXPECT_EQ(Tree(root_), withOutput);
   // An output that cannot be created.
   EXPECT_EQ(Vyrpack({program, At("nodir/out.exe"), At("a/readme.txt")}), 1);
-  EXPECT_EQ(errors_,
-            "vyrpack: " + At("nodir/out.exe") + ": No such file or directory\n" + kNoScriptWarning);
+  EXPECT_EQ(errors_, "vyrpack: " + At("nodir/out.exe") + ": No such file or directory\n");
 }
 
 TEST_F(PayloadPackerTest, EveryBadInputIsReportedInOneRun) {
@@ -252,7 +254,7 @@ TEST_F(PayloadPackerTest, EveryBadInputIsReportedInOneRun) {
                          "vyrpack: " + At("a/readme.txt") + " and " + At("b/README.TXT") +
                          " are both stored as README.TXT\n" +
                          "vyrpack: /dev/zero: not a regular file\n" + "vyrpack: " + At("noprog") +
-                         ": No such file or directory\n" + kNoScriptWarning);
+                         ": No such file or directory\n");
   EXPECT_EQ(Tree(root_), before);
 }
 
@@ -264,11 +266,11 @@ TEST_F(PayloadPackerTest, FifoOrDeviceIsRefusedWithoutWaiting) {
   ASSERT_EQ(mkfifo(At("PIPE.TXT").c_str(), 0644), 0);
   ASSERT_EQ(mkfifo(At("progpipe").c_str(), 0644), 0);
   EXPECT_EQ(Vyrpack({"--program", At("prog"), At("out.exe"), At("PIPE.TXT"), At("A.TXT")}), 1);
-  EXPECT_EQ(errors_, "vyrpack: " + At("PIPE.TXT") + ": not a regular file\n" + kNoScriptWarning);
+  EXPECT_EQ(errors_, "vyrpack: " + At("PIPE.TXT") + ": not a regular file\n");
   EXPECT_EQ(Vyrpack({"--program", At("progpipe"), At("out.exe"), At("A.TXT")}), 1);
-  EXPECT_EQ(errors_, "vyrpack: " + At("progpipe") + ": not a regular file\n" + kNoScriptWarning);
+  EXPECT_EQ(errors_, "vyrpack: " + At("progpipe") + ": not a regular file\n");
   EXPECT_EQ(Vyrpack({"--program", "/dev/null", At("out.exe"), At("A.TXT")}), 1);
-  EXPECT_EQ(errors_, "vyrpack: /dev/null: not a regular file\n" + kNoScriptWarning);
+  EXPECT_EQ(errors_, "vyrpack: /dev/null: not a regular file\n");
   EXPECT_FALSE(std::filesystem::exists(At("out.exe")));
 }
 
@@ -315,6 +317,57 @@ TEST_F(PayloadPackerTest, OutputIsNeverAnInputOrAnythingButAnEarlierInstaller) {
   EXPECT_EQ(ReadBytes(At("out.exe")),
             "PROGRAM" + std::string(4096 - 7, '\0') + "text bscript" +
                 Slots({Slot("B.TXT", 6, 4096), Slot("INSTALL2.CMD", 6, 4102)}));
+}
+
+TEST_F(PayloadPackerTest, MissingFolderScriptIsAWarningOnlyForAnInstallerMade) {
+  WriteBytes(At("prog"), "PROGRAM");
+  WriteBytes(At("A.TXT"), "a");
+  EXPECT_EQ(Vyrpack({"--program", At("prog"), At("out.exe"), At("A.TXT")}), 0);
+  EXPECT_EQ(errors_, kNoScriptWarning);
+  EXPECT_EQ(output_, "");
+  EXPECT_TRUE(std::filesystem::exists(At("out.exe")));
+  std::filesystem::remove(At("out.exe"));
+  EXPECT_EQ(Vyrpack({"--program", At("noprog"), At("out.exe"), At("A.TXT")}), 1);
+  EXPECT_EQ(errors_, "vyrpack: " + At("noprog") + ": No such file or directory\n");
+}
+
+TEST_F(PayloadPackerTest, HelpAndVersionAnswerOnStandardOutput) {
+  for (const char* option : {"--help", "-h"}) {
+    EXPECT_EQ(Vyrpack({option}), 0);
+    EXPECT_TRUE(output_.starts_with("usage: vyrpack [--program IMAGE] OUTPUT FILE...\n"))
+        << output_;
+    EXPECT_EQ(errors_, "");
+  }
+  EXPECT_EQ(Vyrpack({"--version"}), 0);
+  EXPECT_EQ(output_, "VYR 3.15\n");
+  EXPECT_EQ(errors_, "");
+}
+
+// An argument of any length is named by its start and its length, and the
+// message stays one short line.
+TEST_F(PayloadPackerTest, LongArgumentsAreShortenedInMessages) {
+  WriteBytes(At("prog"), "PROGRAM");
+  const std::string longName(100000, 'n');
+  const std::string shown = std::string(60, 'n') + "\u2026(100000 bytes)";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string firstLine;
+  };
+  const Case cases[] = {
+      {{"--program", At("prog"), At("out.exe"), longName},
+       1,
+       "vyrpack: " + shown + ": not an 8.3 file name"},
+      {{"--" + longName, At("out.exe"), At("prog")},
+       2,
+       "vyrpack: unknown option --" + std::string(58, 'n') + "\u2026(100002 bytes)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Vyrpack(c.arguments), c.exitCode);
+    EXPECT_EQ(errors_.substr(0, errors_.find('\n')), c.firstLine);
+    EXPECT_LT(errors_.size(), 1000u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(At("out.exe")));
 }
 
 TEST_F(PayloadPackerTest, ProgramOptionWithoutValueIsAUsageErrorThatSaysSo) {

@@ -10,16 +10,21 @@
 
 #include "installer/payload_packer.hpp"
 #include "platform/fatal_signals.hpp"
+#include "platform/message_text.hpp"
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: vyrpack [--program IMAGE] OUTPUT FILE...\n"
+    "       vyrpack --help | --version\n"
+    "Writes OUTPUT: the program image (default: vyrinst-program or VYRINST\n"
+    "beside vyrpack), zero bytes up to a multiple of 4096,\n"
+    "then the FILEs (at most 30, 8.3 names, stored in upper case and name order),\n"
+    "then their 630-byte directory.\n";
+
+// The usage after a usage error goes with the message, on standard error.
 int Usage() {
-  std::fprintf(stderr,
-               "usage: vyrpack [--program IMAGE] OUTPUT FILE...\n"
-               "Writes OUTPUT: the program image (default: vyrinst-program or VYRINST\n"
-               "beside vyrpack), zero bytes up to a multiple of 4096,\n"
-               "then the FILEs (at most 30, 8.3 names, stored in upper case and name order),\n"
-               "then their 630-byte directory.\n");
+  std::fputs(kUsage, stderr);
   return 2;
 }
 
@@ -58,10 +63,14 @@ int main(int argc, char** argv) {
       program = argument.substr(std::strlen("--program="));
       if (program->empty()) return MissingProgramValue();
     } else if (options && (argument == "--help" || argument == "-h")) {
-      Usage();
+      std::fputs(kUsage, stdout);  // asked for: the answer, not a message
+      return 0;
+    } else if (options && argument == "--version") {
+      std::puts("VYR 3.15");
       return 0;
     } else if (options && argument.size() > 1 && argument[0] == '-') {
-      std::fprintf(stderr, "vyrpack: unknown option %s\n", argument.c_str());
+      std::fprintf(stderr, "vyrpack: unknown option %s\n",
+                   vyr::platform::ShownText(argument).c_str());
       return Usage();
     } else {
       operands.push_back(argument);
@@ -78,15 +87,19 @@ int main(int argc, char** argv) {
   const std::vector<std::string> files(operands.begin() + 1, operands.end());
   const auto packed = vyr::installer::PackInstaller(output, *program, files);
   if (!packed) {
-    // One line for each reason.
+    // One line for each reason; the reasons name the files as given.
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::string text =
+        vyr::platform::WithLongArgumentsShortened(packed.error().text, arguments);
     std::size_t start = 0;
-    const std::string& text = packed.error().text;
     while (start <= text.size()) {
       const std::size_t end = std::min(text.find('\n', start), text.size());
       std::fprintf(stderr, "vyrpack: %s\n", text.substr(start, end - start).c_str());
       start = end + 1;
     }
+    return 1;
   }
+  // Only an installer that was made can lack its script.
   WarnWithoutFolderScript(files);
-  return packed ? 0 : 1;
+  return 0;
 }
