@@ -87,9 +87,21 @@ class EditorInTerminal(unittest.TestCase):
         t = self.run_in_terminal("pick", "dateFormat")
         t.wait_for("MM-DD-YY")
         t.send("Down", "Down", "Escape")
-        self.assertEqual(t.exit_status(), 0)
+        # Cancelled, nothing changed: exit code 1 as for every declined change.
+        self.assertEqual(t.exit_status(), 1)
         self.assertTrue(any("nothing was changed" in line for line in t.screen()))
         self.assertEqual(self.main_file(), before)
+        t.close()
+        # No to the question whether to save the marks: the same.
+        t = self.run_in_terminal("select", "files", "--list", "1")
+        t.wait_for("File areas")
+        lists = read(os.path.join(self.config, "LISTS.VYR"))
+        t.send("Enter", "Escape")
+        t.wait_for("Save (Y/n)?")
+        t.send("n")
+        self.assertEqual(t.exit_status(), 1)
+        self.assertTrue(any("nothing was changed" in line for line in t.screen()))
+        self.assertEqual(read(os.path.join(self.config, "LISTS.VYR")), lists)
 
     def test_yes_no_field_with_the_on_off_picker(self):
         t = self.run_in_terminal("pick", "postLog")
@@ -181,8 +193,15 @@ class EditorWithoutTerminal(unittest.TestCase):
             self.assertEqual(result.stdout, "")
         for topic in ("9", "33"):
             result = self.vyrutil("help", topic)
-            self.assertEqual(result.returncode, 1)
+            self.assertEqual(result.returncode, 2)
             self.assertIn("there is no help topic " + topic, result.stderr)
+        # A topic is a number; the topics are listed with their names.
+        result = self.vyrutil("help", "import")
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("vyrutil: the help topic is a number, not 'import'; the topics: "
+                      "0 system data,", result.stderr)
+        self.assertIn("21-24 global file options", result.stderr)
+        self.assertEqual(result.stdout, "")
         result = self.vyrutil("pick", "sysopName")
         self.assertEqual(result.returncode, 2)
         self.assertIn("not a field with a picker", result.stderr)

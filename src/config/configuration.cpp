@@ -97,16 +97,15 @@ bool Configuration::EnsureHeld() {
   const platform::Result<void> held = Hold();
   if (held) return true;
   const std::string directory = ConfigDirectory();
-  const std::string shown = directory.empty() ? std::string("the current directory")
-                                              : "'" + directory + "'";
+  const std::string shown =
+      directory.empty() ? std::string("the current directory") : "'" + directory + "'";
   if (held.error().code == EBUSY) {
     toolbox_.LogMessage("! The configuration in " + shown + " is " + platform::kInUseText, -1);
   } else if (held.error().code == 0) {
     toolbox_.LogMessage("! " + held.error().text, -1);
   } else {
-    toolbox_.LogMessage("! Unable to hold the configuration in " + shown + " - (" +
-                            held.error().text + ")",
-                        -1);
+    toolbox_.LogMessage(
+        "! Unable to hold the configuration in " + shown + " - (" + held.error().text + ")", -1);
   }
   return false;
 }
@@ -119,8 +118,8 @@ void Configuration::RemoveLeftovers() {
                                                 "FILEAREA.$$$", "BULLETIN.$$$", "MSGAREA.$$$"};
   for (const platform::FoundEntry& found : platform::FindFiles("*.$$$", platform::kHidden)) {
     std::string base;
-    bool ours = platform::IsTemporaryName(found.name, &base) &&
-                ChangeJournal::IsConfigurationName(base);
+    bool ours =
+        platform::IsTemporaryName(found.name, &base) && ChangeJournal::IsConfigurationName(base);
     for (const char* fixed : kFixedNames) {
       ours = ours || platform::AsciiUpper(found.name) == fixed;
     }
@@ -179,9 +178,9 @@ bool Configuration::CreateConfiguration() {
   }
   if (const platform::Result<void> committed = change.Commit(); !committed) {
     if (ChangeJournal::Pending()) {
-      toolbox_.LogMessage("! " + committed.error().text +
-                              "; the new configuration is finished by the next run",
-                          -1);
+      toolbox_.LogMessage(
+          "! " + committed.error().text + "; the new configuration is finished by the next run",
+          -1);
     } else {
       (void)platform::DeleteFile(fresh->TemporaryPath());
       toolbox_.LogMessage("! " + committed.error().text + "; nothing was changed", -1);
@@ -189,7 +188,8 @@ bool Configuration::CreateConfiguration() {
     return false;
   }
   if (!Opened(0, platform::File::Open(filePath, "r+b",
-                                      {.share = platform::Share::DenyReadWrite, .noFollow = true,
+                                      {.share = platform::Share::DenyReadWrite,
+                                       .noFollow = true,
                                        .regularOnly = true}))) {
     return false;
   }
@@ -264,6 +264,19 @@ bool Configuration::OpenConfigFile(ConfigFile code) {
   if (code == ConfigFile::FileAreasFile) --count;
   recordCount[index - 1] = static_cast<std::int32_t>(std::min<std::int64_t>(count, INT32_MAX));
   return true;
+}
+
+platform::Result<void> Configuration::OpenMainFileForReading() {
+  CloseConfigFile(ConfigFile::MainFile);
+  filePath = EnterConfigDirectory(false) + std::string(kMainFileName);
+  // Only a regular file: a FIFO in its place would never give its bytes.
+  platform::Result<platform::File> opened = platform::File::Open(
+      filePath, "rb", {.share = platform::Share::DenyWrite, .regularOnly = true});
+  if (!opened) return opened.error();
+  if (opened->Length().value_or(0) <= 0) return platform::Failure("the file is empty");
+  Opened(0, std::move(opened));
+  mainFilePath_ = filePath;
+  return platform::Success();
 }
 
 bool Configuration::CloseConfigFile(ConfigFile code) {
@@ -469,8 +482,8 @@ bool Configuration::SaveConfiguration() {
     if (!length) {
       written = length.error();
     } else if (*length > static_cast<std::int64_t>(kConfigFileSize)) {
-      if (platform::Result<void> moved = main.Seek(static_cast<std::int64_t>(kConfigFileSize),
-                                                   platform::SeekFrom::Start);
+      if (platform::Result<void> moved =
+              main.Seek(static_cast<std::int64_t>(kConfigFileSize), platform::SeekFrom::Start);
           !moved) {
         written = moved;
       } else {
@@ -507,8 +520,7 @@ bool Configuration::PackRecordFiles(bool skipSave) {
       return false;
     };
     platform::Result<platform::File> source = platform::File::Open(
-        name, "rb",
-        {.share = platform::Share::DenyWrite, .noFollow = true, .regularOnly = true});
+        name, "rb", {.share = platform::Share::DenyWrite, .noFollow = true, .regularOnly = true});
     if (!source) {
       // Only a file that is not there has nothing to pack.
       if (source.error().code == ENOENT) continue;
@@ -519,8 +531,7 @@ bool Configuration::PackRecordFiles(bool skipSave) {
     const std::span<std::uint8_t> definition = DefinitionBytes(info.code);
     platform::Error trouble;  // why the packed copy is not complete
     const auto put = [&](std::span<const std::uint8_t> bytes) {
-      if (platform::Result<void> wrote = packed->file().Write(bytes.data(), bytes.size());
-          !wrote) {
+      if (platform::Result<void> wrote = packed->file().Write(bytes.data(), bytes.size()); !wrote) {
         trouble = wrote.error();
         return false;
       }

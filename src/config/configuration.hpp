@@ -63,6 +63,12 @@ class Configuration {
   // written through) is reported with its reason and returns false.
   // Opening a record file holds the configuration.
   bool OpenConfigFile(ConfigFile code);
+  // Opens "CONFIG.VYR" for reading only (another process may still read it,
+  // none write it meanwhile) and without holding the configuration, for a
+  // program that only looks: a read-only configuration, or another user's,
+  // can be loaded. The system's reason when it cannot be opened; an empty
+  // file is refused too.
+  platform::Result<void> OpenMainFileForReading();
   // Closes a file; a record file that was written is put on the disk
   // first. False (with an error line) when that or a pending write failed.
   bool CloseConfigFile(ConfigFile code);

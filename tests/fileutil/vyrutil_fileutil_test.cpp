@@ -145,7 +145,9 @@ TEST_F(VyrutilFileutilTest, ArchiveLinesAndJson) {
   EXPECT_EQ(missing.output,
             "demo.zip: type ZIP, secured no, multi-volume no, self-extracting yes\n"
             "GONE.ARJ: type ARJ, secured no, multi-volume no, self-extracting no "
-            "(could not be opened: No such file or directory)\n");
+            "(could not be opened)\n");
+  // Why, among the messages.
+  EXPECT_EQ(missing.errors, "vyrutil: cannot open 'GONE.ARJ': No such file or directory\n");
 
   const testing::ChildResult json =
       Vyrutil({"archive", "--json", "SECURED.RAR", "GONE.ARJ", At("demo.zip")});

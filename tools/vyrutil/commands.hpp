@@ -15,7 +15,9 @@
 #include "console/code_page_437.hpp"
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
+#include "platform/message_text.hpp"
 #include "platform/path.hpp"
+#include "platform/result.hpp"
 
 namespace vyr::vyrutil {
 
@@ -52,10 +54,27 @@ inline void CopyConsoleToStandardError(const console::ConsoleServices& console) 
 }
 
 // A file as the messages name it: the host path the user can use, whatever
-// form (drive letter, backslashes, case) the library's name has.
+// form (drive letter, backslashes, case) the library's name has, so that
+// one separator runs through it (/cfg/TRACKING.VYR, never /cfg\TRACKING.VYR).
 inline std::string HostName(std::string_view path) {
   const std::optional<std::string> host = platform::ResolvePath(path);
   return host ? *host : std::string(path);
+}
+
+// A text the user gave, quoted in a message; a long one shortened to its
+// start and its length.
+inline std::string Quoted(std::string_view text) {
+  return "'" + platform::ShownText(text) + "'";
+}
+
+// A file named in a message: its host name, quoted.
+inline std::string QuotedFile(std::string_view path) {
+  return Quoted(HostName(path));
+}
+
+// "vyrutil: cannot open 'FILE': the system's reason", and the like.
+inline void CannotDo(std::string_view what, std::string_view path, const platform::Error& error) {
+  std::cerr << "vyrutil: cannot " << what << " " << QuotedFile(path) << ": " << error.text << "\n";
 }
 
 // `only` names the one command to add; empty adds them all.

@@ -167,8 +167,9 @@ void PrintRecords(const Json& records) {
 // go to standard error and make the command fail.
 struct Session : ConfigurationSession {};
 
-bool OpenAndLoad(Session& session) {
-  return session.OpenAndLoad();
+bool OpenAndLoad(Session& session,
+                 ConfigurationSession::Access access = ConfigurationSession::Access::ReadWrite) {
+  return session.OpenAndLoad(access);
 }
 
 // ---------------------------------------------------------------------------
@@ -234,7 +235,8 @@ int RunCreate(bool force) {
 
 int RunShow(const std::string& section, bool json) {
   Session session;
-  if (!OpenAndLoad(session)) return 1;
+  // Looking changes nothing, so a read-only configuration can be shown.
+  if (!OpenAndLoad(session, ConfigurationSession::Access::ReadOnly)) return 1;
   const Configuration& configuration = session.configuration;
   Json result;
   if (section == "main") {
@@ -257,7 +259,7 @@ int RunShow(const std::string& section, bool json) {
     const std::string path = Configuration::ConfigDirectory() + std::string(info.fileName);
     const platform::Result<Json> records = ReadRecords(info.code);
     if (!records) {
-      std::cerr << "vyrutil: cannot read '" << HostName(path) << "'\n";
+      CannotDo("read", path, records.error());
       return 1;
     }
     if (json) {
@@ -279,8 +281,8 @@ int RunSet(const std::string& name, const std::vector<std::string>& words) {
   const std::optional<config::FieldInfo> field =
       config::FindField(config::kConfigRecordCatalogue, name);
   if (!field || field->type == config::FieldType::Float) {
-    std::cerr << "vyrutil: '" << name
-              << "' is not a field that can be set; the fields: " << SettableFields() << "\n";
+    std::cerr << "vyrutil: " << Quoted(name)
+              << " is not a field that can be set; the fields: " << SettableFields() << "\n";
     return 2;
   }
   std::string value;
@@ -288,7 +290,7 @@ int RunSet(const std::string& name, const std::vector<std::string>& words) {
   // Tried on a copy first, so that a refused value writes nothing at all.
   config::ConfigRecord trial{};
   if (!SetField(*field, trial, value)) {
-    std::cerr << "vyrutil: '" << value << "' is not a value of " << name
+    std::cerr << "vyrutil: " << Quoted(value) << " is not a value of " << name
               << "; accepted: " << config::AcceptedValues(*field) << "\n";
     return 2;
   }
@@ -328,7 +330,7 @@ int RunUpgrade() {
   // Holding it finishes an upgrade that was interrupted.
   if (!session.Hold()) return 1;
   if (!session.configuration.OpenConfigFile(ConfigFile::MainFile)) {
-    std::cerr << "vyrutil: cannot open '" << path << "' for reading and writing\n";
+    if (!session.failed) CannotOpenForWriting(MainFilePath());
     return 1;
   }
   session.configuration.UpgradeConfiguration();

@@ -148,8 +148,8 @@ int Pick(const std::string& name) {
       std::find_if(std::begin(kPickableFields), std::end(kPickableFields),
                    [&name](const PickableField& field) { return field.name == name; });
   if (found == std::end(kPickableFields)) {
-    std::cerr << "vyrutil: '" << name
-              << "' is not a field with a picker; the fields: " << FieldNames() << "\n";
+    std::cerr << "vyrutil: " << Quoted(name)
+              << " is not a field with a picker; the fields: " << FieldNames() << "\n";
     return 2;
   }
   const PickableField& field = *found;
@@ -171,13 +171,14 @@ int Pick(const std::string& name) {
                             editor::ConditionsOf(loaded.configuration));
     picker(screen->kit, chosen);
   }
+  // Cancelled: nothing done, which is no success for a script.
   if (chosen == kNone) {
     std::cerr << "vyrutil: nothing was changed\n";
-    return 0;
+    return 1;
   }
   config::WriteInteger(stored, platform::RecordBytes(loaded.configuration.mainRecord), chosen);
   if (!loaded.configuration.SaveConfiguration()) {
-    std::cerr << "vyrutil: could not write '" << loaded.configuration.filePath << "'\n";
+    std::cerr << "vyrutil: could not write " << QuotedFile(loaded.configuration.filePath) << "\n";
     return 1;
   }
   std::cout << name << " = " << chosen << "\n";
@@ -225,7 +226,11 @@ int Select(const std::string& kind, std::optional<int> list, std::optional<int> 
   Configuration& configuration = loaded.configuration;
   const ConfigFile areas = files ? ConfigFile::FileAreasFile : ConfigFile::MsgAreasFile;
   if (!configuration.OpenConfigFile(code) || !configuration.OpenConfigFile(areas)) {
-    std::cerr << "vyrutil: cannot open the record files of '" << configuration.filePath << "'\n";
+    // The file named is the one that could not be opened; the system says why.
+    const platform::Result<platform::File> probe =
+        platform::File::Open(configuration.filePath, "r+b", platform::Share::DenyWrite);
+    CannotDo("open", configuration.filePath,
+             probe ? platform::Error{0, "held by another process"} : probe.error());
     return 1;
   }
   const std::int32_t records = configuration.RecordCount(code);
@@ -256,7 +261,7 @@ int Select(const std::string& kind, std::optional<int> list, std::optional<int> 
   }
   if (!save) {
     std::cerr << "vyrutil: nothing was changed\n";
-    return 0;
+    return 1;
   }
   if (!configuration.WriteRecord(code, number) || !configuration.CloseConfigFile(code)) {
     std::cerr << "vyrutil: could not write " << what << " " << number << "\n";
@@ -275,19 +280,38 @@ int Select(const std::string& kind, std::optional<int> list, std::optional<int> 
 // ---------------------------------------------------------------------------
 // help [TOPIC]
 
-int Help(int topic) {
+constexpr const char* kHelpTopics =
+    "0 system data, 11-14 system information, paths, file names, log files, 1 file manager, "
+    "21-24 global file options, file areas, marking and unmarking, 2 user and message manager, "
+    "31-32 enforcement and user messages, 3 bulletins, 4 file listings, 5 utilities, 6 archives, "
+    "7 maintenance, 8 text files, -1 no help available";
+
+int Help(const std::string& word) {
+  // A topic is the editor's number for it; anything else is a usage error.
+  std::size_t used = 0;
+  int topic = 0;
+  try {
+    topic = std::stoi(word, &used);
+  } catch (...) {
+    used = 0;
+  }
+  if (used == 0 || used != word.size()) {
+    std::cerr << "vyrutil: the help topic is a number, not " << Quoted(word)
+              << "; the topics: " << kHelpTopics << "\n";
+    return 2;
+  }
   if (!editor::HasHelpTopic(topic)) {
-    std::cerr << "vyrutil: there is no help topic " << topic
-              << "; the topics: -1, 0-8, 11-14, 21-24, 31, 32\n";
-    return 1;
+    std::cerr << "vyrutil: there is no help topic " << topic << "; the topics: " << kHelpTopics
+              << "\n";
+    return 2;
   }
   ConfigurationSession loaded;
-  if (!loaded.OpenAndLoad()) return 1;
+  if (!loaded.OpenAndLoad(ConfigurationSession::Access::ReadOnly)) return 1;
   const std::string directory = loaded.configuration.mainRecord.configDirectory.Get();
   for (std::string_view name : {editor::kHelpIndexName, editor::kManualName}) {
     const std::string path = directory + std::string(name);
     if (!platform::Exists(path)) {
-      std::cerr << "vyrutil: no help: '" << path << "' does not exist\n";
+      std::cerr << "vyrutil: no help: " << QuotedFile(path) << " does not exist\n";
       return 1;
     }
   }
@@ -331,8 +355,8 @@ void AddEditorCommands(CLI::App& app, CommandContext& context) {
 
   auto* help = app.add_subcommand("help", "Show a section of the on-line help (terminal)");
   auto* topic = help->add_option("TOPIC", "The editor's topic number (-1: no help available)")
-                    ->default_val(0);
-  help->callback([&context, topic] { context.exitCode = Help(topic->as<int>()); });
+                    ->default_val("0");
+  help->callback([&context, topic] { context.exitCode = Help(topic->as<std::string>()); });
 }
 
 }  // namespace vyr::vyrutil

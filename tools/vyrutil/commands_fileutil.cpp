@@ -34,7 +34,22 @@ std::string Hex(std::uint32_t value, int digits) {
 }
 
 void CannotOpen(const std::string& path, const platform::Error& error) {
-  std::cerr << "vyrutil: cannot open '" << path << "': " << error.text << "\n";
+  CannotDo("open", path, error);
+}
+
+// A count of bytes or of anything else that cannot be negative, said in
+// words when it is (the parser's own range check would print the largest
+// number it knows in full).
+std::string NotNegative(const std::string& text) {
+  std::size_t used = 0;
+  long long value = 0;
+  try {
+    value = std::stoll(text, &used, 0);
+  } catch (...) {
+    return "must be a whole number, 0 or more";
+  }
+  if (used != text.size()) return "must be a whole number, 0 or more";
+  return value < 0 ? "must be 0 or more" : "";
 }
 
 // A regular file opened for reading, or the message why it cannot be.
@@ -97,7 +112,7 @@ void AddCrc(CLI::App& app, CommandContext& context) {
   CLI::Option* file = command->add_option(
       "--file", args->file, "RawCrcOfStream of a file: the register after its bytes, not inverted");
   command->add_option("--offset", args->offset, "Where in the file to start (with --file)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(CLI::Validator(NotNegative, "NUMBER"))
       ->needs(file);
   file->excludes(texts);
   command->callback([args, &context] { context.exitCode = RunCrc(*args); });
@@ -127,10 +142,11 @@ int RunArchive(const ArchiveArguments& args) {
     const bool secured = Toolbox::IsSecuredArchive(path);
     const bool multiVolume = Toolbox::IsMultiVolume(path);
     const bool selfExtracting = Toolbox::IsSelfExtracting(path);
-    if (!opened) exitCode = 1;
+    if (!opened) {
+      exitCode = 1;
+      CannotOpen(path, probe.error());
+    }
     if (args.json) {
-      // The array has no room for the reason; it goes with the messages.
-      if (!opened) CannotOpen(path, probe.error());
       results.push_back({{"path", path},
                          {"type", static_cast<int>(type)},
                          {"secured", secured},
@@ -142,7 +158,7 @@ int RunArchive(const ArchiveArguments& args) {
     std::cout << path << ": type " << fileutil::ArchiveTypeName(type) << ", secured "
               << YesNo(secured) << ", multi-volume " << YesNo(multiVolume) << ", self-extracting "
               << YesNo(selfExtracting);
-    if (!opened) std::cout << " (could not be opened: " << probe.error().text << ")";
+    if (!opened) std::cout << " (could not be opened)";
     std::cout << "\n";
   }
   if (args.json) std::cout << results.dump(2) << "\n";
@@ -169,6 +185,23 @@ struct TrackArguments {
   std::string directory;
 };
 
+// The five done-flags of a tracking record; nothing else may be set.
+constexpr std::uint16_t kDoneFlags = 1 | 2 | 4 | 8 | 16;
+
+std::string DoneFlags(const std::string& text) {
+  std::size_t used = 0;
+  long value = -1;
+  try {
+    value = std::stol(text, &used, 0);
+  } catch (...) {
+    used = 0;
+  }
+  if (used == text.size() && value >= 0 && (value & ~long{kDoneFlags}) == 0) return "";
+  return Quoted(text) +
+         " is no set of done-flags: 1 scanned, 2 description imported, 4 exported, 8 comment, "
+         "16 converted, or a sum of them (0 to 31)";
+}
+
 // --dir; else the directory the configuration is opened from ("VYR", else
 // the current directory), so that a copied configuration keeps its own
 // tracking file rather than writing into the directory its main record
@@ -193,7 +226,8 @@ int RunTrack(const TrackArguments& args) {
       // A sharing refusal and a read-only file both answer EACCES.
       const platform::Result<unsigned> attributes = platform::GetAttributes(file);
       const bool readOnly = attributes && (*attributes & platform::kReadOnly) != 0;
-      std::cerr << "vyrutil: cannot look up '" << name << "' in '" << HostName(file) << "' - ("
+      std::cerr << "vyrutil: cannot look up " << Quoted(name) << " in " << QuotedFile(file)
+                << " - ("
                 << (error.code == EACCES && !readOnly ? platform::kInUseText
                     : error.code == ELOOP             ? "it is a symbolic link"
                                                       : error.text.c_str())
@@ -212,10 +246,12 @@ void AddTrack(CLI::App& app, CommandContext& context) {
       "track", "Looks names up in TRACKING.VYR (adding new ones): prints number, done-flags, name");
   command->add_option("NAME", args->names, "File names, compared without regard to case")
       ->required();
-  args->setOption = command->add_option(
-      "--set", args->set,
-      "Done-flags to add and write back: 1 scanned, 2 description imported, 4 exported, "
-      "8 comment, 16 converted (0x.. for hexadecimal)");
+  args->setOption =
+      command
+          ->add_option("--set", args->set,
+                       "Done-flags to add and write back: 1 scanned, 2 description imported, "
+                       "4 exported, 8 comment, 16 converted, or their sum (0x.. for hexadecimal)")
+          ->check(CLI::Validator(DoneFlags, "FLAGS"));
   command->add_option("--dir", args->directory,
                       "Directory of TRACKING.VYR (default: the configuration's own directory)");
   command->callback([args, &context] { context.exitCode = RunTrack(*args); });
@@ -236,8 +272,7 @@ int RunStamp(const StampArguments& args) {
     if (!file) return 1;
     const platform::Result<platform::PackedDateTime> stamp = file->GetTimeStamp();
     if (!stamp) {
-      std::cerr << "vyrutil: cannot read the time stamp of '" << args.file
-                << "': " << stamp.error().text << "\n";
+      CannotDo("read the time stamp of", args.file, stamp.error());
       return 1;
     }
     packed = static_cast<std::uint32_t>(stamp->date) << 16 | stamp->time;

@@ -158,8 +158,8 @@ int RunImport(bool messages, bool pack) {
       return 1;
     }
   } else if (!configuration.SaveConfiguration()) {
-    std::cerr << "vyrutil: the new stamps could not be saved in '"
-              << HostName(configuration.filePath) << "'\n";
+    std::cerr << "vyrutil: the new stamps could not be saved in "
+              << QuotedFile(configuration.filePath) << "\n";
     return 1;
   }
   return session.failed ? 1 : 0;
@@ -167,7 +167,7 @@ int RunImport(bool messages, bool pack) {
 
 int RunOutdated() {
   ConfigurationSession session;
-  if (!session.OpenAndLoad()) return 1;
+  if (!session.OpenAndLoad(ConfigurationSession::Access::ReadOnly)) return 1;
   const config::Configuration& configuration = session.configuration;
   const auto settings = bbsimport::BbsSettings::From(configuration.mainRecord);
   bbsimport::BBSInfo info(PrintError);
@@ -186,23 +186,21 @@ int RunOutdated() {
   return files || messages ? kOutdated : 0;
 }
 
-// Calls print(record number, area) for every area of an area file as it
-// lies, from record `first` on; a file not there has no areas. False, with
-// a message, when the file cannot be opened or read.
+// Calls print(record number, area) for every area of an area file in the
+// configuration directory as it lies, from record `first` on; a file not there has no areas. False,
+// with a message, when the file cannot be opened or read.
 template <typename Record, typename Print>
-bool ListAreas(ConfigFile code, int first, Print print) {
-  const std::string directory = config::Configuration::ConfigDirectory();
+bool ListAreas(const std::string& directory, ConfigFile code, int first, Print print) {
   platform::Result<config::StoredRecords> file = config::StoredRecords::Open(code, directory);
   if (!file) {
-    std::cerr << "vyrutil: cannot open '" << directory << config::FindRecordFile(code)->fileName
-              << "' - (" << file.error().text << ")\n";
+    CannotDo("open", directory + std::string(config::FindRecordFile(code)->fileName), file.error());
     return false;
   }
   config::StoredRecord record;
   for (;;) {
     const platform::Result<bool> got = file->Next(record);
     if (!got) {
-      std::cerr << "vyrutil: cannot read '" << file->Path() << "' - (" << got.error().text << ")\n";
+      CannotDo("read", file->Path(), got.error());
       return false;
     }
     if (!*got) return true;
@@ -216,15 +214,21 @@ std::string NameOf(const platform::CodeTable& codes, std::int16_t code) {
 }
 
 int RunAreas(const std::string& which) {
-  // A mistyped "VYR" would list no areas as if there were none.
-  if (!MainFileExists()) return 1;
+  // Named before the library makes the configuration directory current.
+  const std::string directory = config::Configuration::ConfigDirectory();
+  // A mistyped "VYR" would list no areas as if there were none, and a
+  // damaged configuration none of its own: the main file is loaded first.
+  {
+    ConfigurationSession session;
+    if (!session.OpenAndLoad(ConfigurationSession::Access::ReadOnly)) return 1;
+  }
   bool ok = true;
   if (which != "messages") {
     std::cout
         << "File areas\n  Rec  Area  Name                                      Type               "
            "Deleted  Download directory\n";
     ok = ListAreas<config::FileAreaRecord>(
-             ConfigFile::FileAreasFile, 1,
+             directory, ConfigFile::FileAreasFile, 1,
              [](int number, const config::FileAreaRecord& area) {
                char line[400];
                std::snprintf(line, sizeof line, "%5d %5d  %-40s  %-17s  %-7s  %s", number,
@@ -240,7 +244,7 @@ int RunAreas(const std::string& which) {
     std::cout << "Message areas\n  Rec Board  Name                                      Type      "
                  "Deleted  Path\n";
     ok = ListAreas<config::MsgAreaRecord>(
-             ConfigFile::MsgAreasFile, 1,
+             directory, ConfigFile::MsgAreasFile, 1,
              [](int number, const config::MsgAreaRecord& area) {
                char line[500];
                std::snprintf(line, sizeof line, "%5d %5d  %-40s  %-8s  %-7s  %s", number,

@@ -25,6 +25,17 @@ std::string MainFilePath() {
 ConfigurationSession::ConfigurationSession() {
   configuration.SetExitHandler([this](int code) {
     CopyConsoleToStandardError(console);
+    // The library's own lines (on standard output) name a program that is
+    // not ours; this one says what converts the file here.
+    if (versionFound >= 0 && versionFound != config::kConfigVersion) {
+      const bool convertible = versionFound == 8 || versionFound == 9;
+      std::cerr << "vyrutil: " << QuotedFile(MainFilePath()) << " has layout version "
+                << versionFound << "; "
+                << (convertible ? "'vyrutil upgrade' converts it to version "
+                                : "'vyrutil upgrade' converts only versions 8 and 9 to version ")
+                << config::kConfigVersion << "\n";
+    }
+    std::cout.flush();
     std::exit(code);
   });
   configuration.SetMessageSink([this](std::string_view text, int level) {
@@ -48,15 +59,23 @@ bool ConfigurationSession::Hold() {
   return false;
 }
 
+void CannotOpenForWriting(const std::string& path) {
+  // The library keeps no reason; the same open once more finds it.
+  const platform::Result<platform::File> again =
+      platform::File::Open(path, "r+b", platform::Share::DenyWrite);
+  std::cerr << "vyrutil: cannot open " << QuotedFile(path) << " for reading and writing: "
+            << (again ? std::string("held by another process") : again.error().text) << "\n";
+}
+
 bool MainFileExists() {
   const std::string path = MainFilePath();
   if (platform::Exists(path)) return true;
-  std::cerr << "vyrutil: no configuration: '" << HostName(path)
-            << "' does not exist (run 'vyrutil create')\n";
+  std::cerr << "vyrutil: no configuration: " << QuotedFile(path)
+            << " does not exist (run 'vyrutil create')\n";
   return false;
 }
 
-bool ConfigurationSession::OpenAndLoad() {
+bool ConfigurationSession::OpenAndLoad(Access access) {
   const std::string path = MainFilePath();
   if (!MainFileExists()) return false;
   const config::MainFileState probe = config::InspectMainFile(path);
@@ -64,12 +83,19 @@ bool ConfigurationSession::OpenAndLoad() {
   const bool cut =
       probe.length >= 0 && probe.length < static_cast<std::int64_t>(config::kConfigFileSize);
   if (cut && (probe.version < 0 || probe.version == config::kConfigVersion)) {
-    std::cerr << "vyrutil: '" << HostName(path) << "' is damaged: " << probe.length << " of "
+    std::cerr << "vyrutil: " << QuotedFile(path) << " is damaged: " << probe.length << " of "
               << config::kConfigFileSize << " bytes; nothing was changed\n";
     return false;
   }
-  if (!configuration.OpenConfigFile(ConfigFile::MainFile)) {
-    std::cerr << "vyrutil: cannot open '" << HostName(path) << "' for reading and writing\n";
+  versionFound = probe.version;
+  if (access == Access::ReadOnly) {
+    if (const platform::Result<void> opened = configuration.OpenMainFileForReading(); !opened) {
+      CannotDo("open", path, opened.error());
+      return false;
+    }
+  } else if (!configuration.OpenConfigFile(ConfigFile::MainFile)) {
+    // The library's own line gives the reason when it has one.
+    if (!failed) CannotOpenForWriting(path);
     return false;
   }
   return configuration.LoadConfiguration();

@@ -1,15 +1,57 @@
 // vyrutil: the system operator's maintenance tool, a thin command-line
 // driver over the product's library. Results go to standard output,
-// messages to standard error.
+// messages to standard error; exit code 0 done, 1 failed (or declined,
+// with nothing changed), 2 usage error.
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "commands.hpp"
 #include "platform/fatal_signals.hpp"
+#include "platform/message_text.hpp"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+std::string CommandNames(const CLI::App& app) {
+  std::string names;
+  for (const CLI::App* command : app.get_subcommands({})) {
+    names += (names.empty() ? "" : ", ") + command->get_name();
+  }
+  return names;
+}
+
+bool IsCommand(const CLI::App& app, const std::string& word) {
+  for (const CLI::App* command : app.get_subcommands({})) {
+    if (command->get_name() == word) return true;
+  }
+  return false;
+}
+
+// The command word: the first argument that is no option (the tool's own
+// options, --help and --version, take no value). Nothing when there is none.
+const std::string* CommandWord(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--") return nullptr;
+    if (argument.empty() || argument.front() != '-') return &argument;
+  }
+  return nullptr;
+}
+
+bool AskedForHelpOrVersion(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument == "--help" || argument == "-h" || argument == "--version") return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A signal that ends the tool gives the terminal back; a file-size limit
@@ -76,15 +118,36 @@ int main(int argc, char** argv) {
     std::cout << app.help();
     return 0;
   }
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Said in our words before the parser, which would only ask for "a
+  // subcommand" whatever was typed.
+  const std::string* word = CommandWord(arguments);
+  if (word != nullptr && !IsCommand(app, *word)) {
+    std::cerr << "vyrutil: unknown command " << vyr::vyrutil::Quoted(*word)
+              << "; the commands: " << CommandNames(app) << " ('vyrutil --help' describes them)\n";
+    return kUsageError;
+  }
+  if (word == nullptr && !AskedForHelpOrVersion(arguments)) {
+    std::cerr << "vyrutil: no command given; the commands: " << CommandNames(app)
+              << " ('vyrutil --help' describes them)\n";
+    return kUsageError;
+  }
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    app.exit(error);  // prints the reason and the usage on standard error
-    return 2;
+    // The parser's reason quotes what was typed, however long it is.
+    std::cerr << "vyrutil: " << vyr::platform::WithLongArgumentsShortened(error.what(), arguments)
+              << "\n"
+              << "Run 'vyrutil " << (word != nullptr ? *word + " " : std::string())
+              << "--help' for more information.\n";
+    return kUsageError;
   }
   return context.exitCode;
 }
