@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "config/configuration.hpp"
@@ -9,6 +11,31 @@
 #include "console/screen_kit.hpp"
 
 namespace vyr::editor {
+
+ListHead BuildAreaList(ListBox& box, config::Configuration& configuration, bool fileAreas) {
+  using config::ConfigFile;
+  const ConfigFile code = fileAreas ? ConfigFile::FileAreasFile : ConfigFile::MsgAreasFile;
+  std::map<int, std::string> names;
+  const std::int32_t count = configuration.RecordCount(code);
+  for (int record = 1; record <= count; ++record) {
+    if (!configuration.ReadRecord(code, record)) break;
+    const config::FileAreaRecord& file = configuration.fileAreaRecord;
+    const config::MsgAreaRecord& message = configuration.msgAreaRecord;
+    const bool deleted = fileAreas ? file.deleted.Get() != 0 : message.deleted.Get() != 0;
+    const int number = fileAreas ? file.bbsAreaNumber.Get() : message.board.Get();
+    if (deleted || number < 1 || number >= config::kSelectableAreas) continue;
+    names.emplace(number, fileAreas ? file.name.Get() : message.name.Get());
+  }
+  ListHead head = box.ClearList();
+  const int highest = names.empty() ? 0 : names.rbegin()->first;
+  for (int number = 1; number <= highest; ++number) {
+    const auto name = names.find(number);
+    box.AddItem(
+        ListItem(name == names.end() ? "" : name->second, static_cast<std::int16_t>(number)), head);
+  }
+  return head;
+}
+
 AreasBox::AreasBox(console::ScreenKit& kit, config::Configuration& configuration)
     : ListBox(kit, configuration.areaSelection), configuration_(configuration) {}
 

@@ -40,6 +40,13 @@ class AreasBox : public ListBox {
   config::Configuration& configuration_;
 };
 
+// The areas of a list of areas: item n (1 to the highest area number in
+// use) is named by the live area record whose number in the BBS is n
+// (`bbsAreaNumber` of a file area, `board` of a message area); a number
+// without an area is an empty item. Reads the area file's records through
+// the configuration's current record (the file must be open).
+ListHead BuildAreaList(ListBox& box, config::Configuration& configuration, bool fileAreas);
+
 // Kinds of AskAreaNumber's prompt.
 enum class AreaPrompt : int { StartAt = 0, EndAt = 1, JumpTo = 2, NewValue = 3 };
 

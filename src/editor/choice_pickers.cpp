@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "bbsimport/bbs_codes.hpp"
 #include "console/console_services.hpp"
+#include "editor/value_names.hpp"
 
 namespace vyr::editor {
 namespace {
@@ -67,6 +67,40 @@ constexpr std::array<std::int16_t, N> Sequence(int first = 0, int step = 1) {
   return codes;
 }
 
+// A picker that offers a code table: the table's names in its order are the
+// choices, each followed by ';', and each position stores its code.
+struct TableBox {
+  int top, left, width, lines, columns;
+  std::string_view title = {};
+  std::string_view status = {};
+};
+
+std::string ChoicesOf(const platform::CodeTable& codes) {
+  std::string choices;
+  for (const platform::CodeName& name : codes.names) choices.append(name.name).append(";");
+  return choices;
+}
+
+std::vector<std::int16_t> CodesOf(const platform::CodeTable& codes) {
+  std::vector<std::int16_t> stored;
+  for (const platform::CodeName& name : codes.names) stored.push_back(name.code);
+  return stored;
+}
+
+// Runs a table's picker; Enter on a position stores its code, on the blank
+// cell that completes a column `blankCell` when there is one.
+template <typename Field>
+void PickFromTable(console::ScreenKit& kit, const TableBox& box, const platform::CodeTable& codes,
+                   Field& field, std::optional<std::int16_t> blankCell = std::nullopt) {
+  const std::string choices = ChoicesOf(codes);
+  std::vector<std::int16_t> stored = CodesOf(codes);
+  if (blankCell) stored.push_back(*blankCell);
+  Store(field,
+        RunPicker(kit, {box.top, box.left, box.width, box.lines, box.columns, box.title, box.status,
+                        choices}),
+        stored);
+}
+
 // The five line styles: each character followed by a blank, one more blank
 // after the fourth.
 constexpr std::string_view kBoxStyles =
@@ -75,14 +109,6 @@ constexpr std::string_view kBoxStyles =
     "\xB3 \xC6 \xB5 \xD4  \xBE \xD5 \xB8 \xCD \xD8 \xCF \xD1 ;"
     "\xBA \xCC \xB9 \xC8  \xBC \xC9 \xBB \xCD \xCE \xCA \xCB ;"
     "+ | -;";
-
-constexpr std::string_view kColours =
-    "Black;Blue;Green;Cyan;Red;Magenta;Brown;Light Gray;Dark Gray;Light Blue;"
-    "Light Green;Light Cyan;Light Red;Light Magenta;Yellow;White;";
-
-constexpr std::string_view kSecurityNames =
-    "Twit;Disgrace;Limited;Normal;Worthy;Priviledged;Favored;"
-    "Extra;Clerk;Assistant Sysop;Sysop;Hidden;";
 
 }  // namespace
 
@@ -142,9 +168,7 @@ int ChooseItem(console::ScreenKit& kit, console::BoxSpec& spec, int columns,
 }
 
 void PickArchiver(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr auto kCodes = Sequence<10>();
-  Store(field, RunPicker(kit, {7, 3, 5, 10, 1, "", "", "ARC;ARJ;HAP;LZH;PAK;SQZ;ZIP;ZOO;UC2;RAR;"}),
-        kCodes);
+  PickFromTable(kit, {7, 3, 5, 10, 1}, fileutil::kArchiveTypes, field);
 }
 
 void PickBoxStyle(console::ScreenKit& kit, std::int16_t& field) {
@@ -153,13 +177,16 @@ void PickBoxStyle(console::ScreenKit& kit, std::int16_t& field) {
 }
 
 void PickColour(console::ScreenKit& kit, std::int16_t& field, bool wide) {
-  static constexpr auto kCodes = Sequence<16>();
-  const Picker narrowBox{11, 30, 15, 8, 1, "Colors", "", kColours};
-  const Picker wideBox{11, 30, 30, 16, 2, "Colors", "", kColours};
-  Store(field, RunPicker(kit, wide ? wideBox : narrowBox), std::span(kCodes).first(wide ? 16 : 8));
+  // The narrow box shows the first eight of the sixteen.
+  const TableBox narrowBox{11, 30, 15, 8, 1, "Colors"};
+  const TableBox wideBox{11, 30, 30, 16, 2, "Colors"};
+  PickFromTable(kit, wide ? wideBox : narrowBox, kColours, field);
 }
 
 void PickBbsType(console::ScreenKit& kit, std::int16_t& field) {
+  // The packages in alphabetical order, with the picker's own spellings
+  // ("Proboard", the Hudson flavour of QuickBBS 2.85 as "Classic") and no
+  // ';' after the last.
   static constexpr std::array<std::int16_t, 16> kCodes = {8, 15, 10, 13, 11, 12, 9,  2,
                                                           5, 6,  4,  0,  3,  1,  16, 17};
   Store(field,
@@ -172,110 +199,56 @@ void PickBbsType(console::ScreenKit& kit, std::int16_t& field) {
 }
 
 void PickMailer(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr std::array<std::int16_t, 9> kCodes = {0, 3, 2, 1, 4, 5, 6, 8, 9};
-  Store(field,
-        RunPicker(kit, {8, 35, 19, 9, 1, "", "",
-                        "None;BinkleyTerm;D'Bridge;FrontDoor;InterMail;Portal of Power;MainDoor;"
-                        "Xenia;McMail;"}),
-        kCodes);
+  PickFromTable(kit, {8, 35, 19, 9, 1}, config::kMailers, field);
 }
 
 void PickLogType(console::ScreenKit& kit, std::int16_t& field) {
   // The blank cell that completes the second column stores 0.
-  static constexpr std::array<std::int16_t, 22> kCodes = {0, 1, 2, 3,  13, 17, 21, 15, 22, 8,  7,
-                                                          5, 6, 9, 10, 11, 12, 16, 18, 19, 20, 0};
-  Store(field,
-        RunPicker(kit, {8, 20, 36, 21, 2, "", "",
-                        "RemoteAccess;QuickBBS;SuperBBS;ProBoard;Concord;Maximus;EzyCom;LoraBBS;"
-                        "Telegard;BinkleyTerm;D'Bridge;FrontDoor;InterMail;Portal of Power;"
-                        "Silver Xpress;BlueWave;JC-QWK;MainDoor;Xenia;McMail;O.L.M.S."}),
-        kCodes);
+  PickFromTable(kit, {8, 20, 36, 21, 2}, config::kLogFormats, field, std::int16_t{0});
 }
 
 void PickArchiveHandling(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr auto kCodes = Sequence<4>();
-  Store(
-      field,
-      RunPicker(kit, {10, 25, 25, 4, 1, "", "", "Normal;Julian - Rename;Julian - Compress;Size;"}),
-      kCodes);
+  PickFromTable(kit, {10, 25, 25, 4, 1}, config::kDatedArchiveKinds, field);
 }
 
 void PickSortOrder(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr auto kCodes = Sequence<6>();
-  Store(field,
-        RunPicker(kit, {10, 29, 21, 6, 1, "", "",
-                        "A-Z;Z-A;A-Z, new first;A-Z, old first;Z-A, new first;Z-A, old first;"}),
-        kCodes);
+  PickFromTable(kit, {10, 29, 21, 6, 1}, config::kSortOrders, field);
 }
 
 void PickListFormat(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr std::array<std::int16_t, 5> kCodes = {2, 1, 4, 0, 3};
-  Store(field,
-        RunPicker(kit, {8, 24, 41, 5, 1, "", "",
-                        "<filename> <description>;<filename> <size> <description>;"
-                        "<filename> <date> <description>;<filename> <size> <date> <description>;"
-                        "<filename> <date> <size> <description>;"}),
-        kCodes);
+  PickFromTable(kit, {8, 24, 41, 5, 1}, config::kListFormats, field);
 }
 
 void PickRunDay(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr auto kCodes = Sequence<8>();
-  Store(field,
-        RunPicker(kit, {8, 25, 25, 8, 1, "", "",
-                        "Sunday;Monday;Tuesday;Wednesday;Thursday;Friday;Saturday;Everyday;"}),
-        kCodes);
+  PickFromTable(kit, {8, 25, 25, 8, 1}, config::kRunDays, field);
 }
 
 void PickWeekday(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr auto kCodes = Sequence<7>();
-  Store(field,
-        RunPicker(kit, {8, 45, 25, 7, 1, "", "",
-                        "Sunday;Monday;Tuesday;Wednesday;Thursday;Friday;Saturday;"}),
-        kCodes);
+  PickFromTable(kit, {8, 45, 25, 7, 1}, config::kWeekdays, field);
 }
 
 void PickDateFormat(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr auto kCodes = Sequence<6>();
-  Store(field,
-        RunPicker(kit, {8, 34, 10, 6, 1, "", "",
-                        "MM-DD-YY;MM-YY-DD;DD-MM-YY;DD-YY-MM;YY-MM-DD;YY-DD-MM;"}),
-        kCodes);
+  PickFromTable(kit, {8, 34, 10, 6, 1}, dates::kDateOrders, field);
 }
 
 void PickLogLevel(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr std::array<std::int16_t, 3> kCodes = {-1, 0, 1};
-  Store(field, RunPicker(kit, {10, 34, 12, 3, 1, "", "", "Minimal;Normal;Extensive;"}), kCodes);
+  PickFromTable(kit, {10, 34, 12, 3, 1}, config::kLogLevels, field);
 }
 
 void PickOutdatedAction(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr auto kCodes = Sequence<3>();
-  Store(field, RunPicker(kit, {10, 30, 20, 3, 1, "", "", "Abort;Use old data;Import new data;"}),
-        kCodes);
+  PickFromTable(kit, {10, 30, 20, 3, 1}, config::kOutdatedActions, field);
 }
 
 void PickFileBaseType(console::ScreenKit& kit, std::int16_t& field) {
-  using bbsimport::Code;
-  using bbsimport::FileBaseType;
-  static constexpr std::array<std::int16_t, 7> kCodes = {
-      Code(FileBaseType::RemoteAccessFdb), Code(FileBaseType::ConcordFdb),
-      Code(FileBaseType::LoraBbsFdb),      Code(FileBaseType::EzyComFdb),
-      Code(FileBaseType::Telegard302Fdb),  Code(FileBaseType::Telegard309Fdb),
-      Code(FileBaseType::FilesBbs)};
-  Store(field,
-        RunPicker(kit, {8, 34, 20, 7, 1, "", "",
-                        "RemoteAccess FDB;Concord FDB;LoraBBS FDB;Ezycom FDB;Telegard 3.02 FDB;"
-                        "Telegard 3.09 FDB;FILES.BBS;"}),
-        kCodes);
+  PickFromTable(kit, {8, 34, 20, 7, 1}, config::kFileBaseTypes, field);
 }
 
 void PickSecurityLevel(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr auto kCodes = Sequence<12>(16, 16);
-  Store(field, RunPicker(kit, {6, 30, 18, 12, 1, "", "", kSecurityNames}), kCodes);
+  PickFromTable(kit, {6, 30, 18, 12, 1}, kSecurityLevels, field);
 }
 
 void PickPrivilege(console::ScreenKit& kit, std::int16_t& field) {
-  static constexpr std::array<std::int16_t, 12> kCodes = {-2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
-  Store(field, RunPicker(kit, {6, 30, 18, 12, 1, "", "", kSecurityNames}), kCodes);
+  PickFromTable(kit, {6, 30, 18, 12, 1}, kPrivileges, field);
 }
 
 void PickFromList(console::ScreenKit& kit, std::int32_t& result, std::string_view choices,
@@ -286,28 +259,18 @@ void PickFromList(console::ScreenKit& kit, std::int32_t& result, std::string_vie
 }
 
 void PickEnforceType(console::ScreenKit& kit, config::EnforceRecord& current) {
-  static constexpr auto kCodes = Sequence<8>();
-  Store(current.kind,
-        RunPicker(kit, {9, 30, 15, 8, 1, "", "Type of enforcement",
-                        "Uploads;Downloads;Posts;Calls;Ul:Dl (Files);Ul:Dl (KB);Post:Call;"
-                        "Subscription;"}),
-        kCodes);
+  PickFromTable(kit, {9, 30, 15, 8, 1, "", "Type of enforcement"}, config::kEnforceKinds,
+                current.kind);
 }
 
 void PickUserMessageType(console::ScreenKit& kit, config::UserMessageRecord& current) {
-  static constexpr auto kCodes = Sequence<6>();
-  Store(current.kind,
-        RunPicker(kit, {11, 30, 15, 6, 1, "", "Type of messages",
-                        "Newuser;Uploads;Carrier;Birthday;Sub. Exp.;Credit;"}),
-        kCodes);
+  PickFromTable(kit, {11, 30, 15, 6, 1, "", "Type of messages"}, config::kUserMessageKinds,
+                current.kind);
 }
 
 void PickMaintenanceType(console::ScreenKit& kit, config::MaintRecord& current) {
-  static constexpr auto kCodes = Sequence<4>();
-  Store(current.schedule,
-        RunPicker(kit,
-                  {11, 30, 15, 4, 1, "", "Type of maintenance", "Daily;Weekly;Monthly;Interval;"}),
-        kCodes);
+  PickFromTable(kit, {11, 30, 15, 4, 1, "", "Type of maintenance"}, config::kMaintSchedules,
+                current.schedule);
 }
 
 int PickOnOff(console::ScreenKit& kit) {
@@ -350,17 +313,7 @@ FieldPicker PickerFor(const platform::CodeTable& codes) {
 
 void PickBulletinType(console::ScreenKit& kit, config::BulletinRecord& current) {
   // The blank 20th cell that completes the second column stores nothing.
-  static constexpr std::array<std::int16_t, 19> kCodes = {0,  1,  2,  3,  4,  5,  6,  7,  8, 20,
-                                                          21, 30, 40, 50, 60, 70, 71, 72, 73};
-  Store(current.kind,
-        RunPicker(kit, {8, 14, 50, 19, 2, "", "Bulletin type",
-                        "Top Uploaders (Files);Top Uploaders (KB);Top Downloaders (Files);"
-                        "Top Downloaders (KB);Top Ul:Dl Ratio (Files);Top Ul:Dl Ratio (KB);"
-                        "Top Message Posters;Top Callers;Top Post:Call Ratio;"
-                        "Most Downloaded Files;File Area Overview;Message Base Overview;"
-                        "Most Popular Doors;Daily Downloads;Daily Uploads;"
-                        "User List;Today's Calls;Today's Birthdays;Today's Sub Exp;"}),
-        kCodes);
+  PickFromTable(kit, {8, 14, 50, 19, 2, "", "Bulletin type"}, config::kBulletinKinds, current.kind);
 }
 
 }  // namespace vyr::editor

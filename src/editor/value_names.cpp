@@ -3,86 +3,48 @@
 #include <array>
 #include <optional>
 
+#include "config/code_names.hpp"
+#include "dates/date_orders.hpp"
+#include "fileutil/archive_types.hpp"
+
 namespace vyr::editor {
 namespace {
 
-struct Name {
-  std::int16_t code;
-  std::string_view text;
-};
-
-template <std::size_t N>
-std::optional<std::string_view> Find(const std::array<Name, N>& table, std::int16_t code) {
-  for (const Name& name : table) {
-    if (name.code == code) return name.text;
-  }
-  return std::nullopt;
-}
-
 // The text of a known code replaces the buffer; an unknown code shows the
 // fallback when there is one, else what the buffer held.
-template <std::size_t N>
-std::string Keep(std::string& buffer, const std::array<Name, N>& table, std::int16_t code,
-                 std::optional<std::string_view> fallback = std::nullopt) {
-  if (const auto text = Find(table, code)) {
+void Keep(std::string& buffer, std::optional<std::string> text,
+          std::optional<std::string_view> fallback = std::nullopt) {
+  if (text) {
     buffer = *text;
   } else if (fallback) {
     buffer = *fallback;
   }
-  return buffer;
 }
 
-constexpr auto kColours = std::to_array<Name>({
-    {0, "Black;"},
-    {1, "Blue;"},
-    {2, "Green;"},
-    {3, "Cyan;"},
-    {4, "Red;"},
-    {5, "Magenta;"},
-    {6, "Brown;"},
-    {7, "Light Gray;"},
-    {8, "Dark Gray;"},
-    {9, "Light Blue;"},
-    {10, "Light Green;"},
-    {11, "Light Cyan;"},
-    {12, "Light Red;"},
-    {13, "Light Magenta;"},
-    {14, "Yellow;"},
-    {15, "White;"},
-});
+// A code's name from its table as an item: padded to a width, then ';'.
+std::optional<std::string> Item(const platform::CodeTable& codes, std::int16_t code,
+                                std::size_t width = 0) {
+  const std::optional<std::string_view> name = codes.NameOf(code);
+  if (!name) return std::nullopt;
+  std::string item(*name);
+  if (item.size() < width) item.resize(width, ' ');
+  return item + ";";
+}
 
-constexpr auto kFileBases = std::to_array<Name>({
-    {0, "RA;"},
-    {1, "Concord;"},
-    {2, "FILES.BBS;"},
-    {3, "LoraBBS;"},
-    {4, "Ezycom;"},
-    {5, "TG 3.02;"},
-    {6, "TG 3.09g;"},
+// The editor's short names of the file base types and sort orders, shown
+// where a value stands beside its label; the pickers offer the long ones.
+constexpr auto kFileBaseShortNames = std::to_array<platform::CodeName>({
+    {0, "RA"},
+    {1, "Concord"},
+    {2, "FILES.BBS"},
+    {3, "LoraBBS"},
+    {4, "Ezycom"},
+    {5, "TG 3.02"},
+    {6, "TG 3.09g"},
 });
+constexpr platform::CodeTable kFileBaseShort{"file base type", kFileBaseShortNames};
 
-constexpr auto kDateFormats = std::to_array<Name>({
-    {0, "MM-DD-YY;"},
-    {1, "MM-YY-DD;"},
-    {2, "DD-MM-YY;"},
-    {3, "DD-YY-MM;"},
-    {4, "YY-MM-DD;"},
-    {5, "YY-DD-MM;"},
-});
-
-constexpr auto kMailers = std::to_array<Name>({
-    {0, "None            ;"},
-    {1, "FrontDoor       ;"},
-    {2, "D'Bridge        ;"},
-    {3, "BinkleyTerm     ;"},
-    {4, "InterMail       ;"},
-    {5, "Portal of Power ;"},
-    {6, "MainDoor        ;"},
-    {8, "Xenia           ;"},
-    {9, "McMail          ;"},
-});
-
-constexpr auto kSortOrders = std::to_array<Name>({
+constexpr auto kSortOrderShortNames = std::to_array<platform::CodeName>({
     {0, "A-Z"},
     {1, "Z-A"},
     {2, "A-Z, new"},
@@ -90,76 +52,12 @@ constexpr auto kSortOrders = std::to_array<Name>({
     {4, "Z-A, new"},
     {5, "Z-A, old"},
 });
+constexpr platform::CodeTable kSortOrderShort{"sort order", kSortOrderShortNames};
 
-constexpr auto kListFormats = std::to_array<Name>({
-    {0, "Type 4"},
-    {1, "Type 2"},
-    {2, "Type 1"},
-    {3, "Type 5"},
-    {4, "Type 3"},
-});
-
-constexpr auto kArchives = std::to_array<Name>({
-    {0, "ARC"},
-    {1, "ARJ"},
-    {2, "HAP"},
-    {3, "LZH"},
-    {4, "PAK"},
-    {5, "SQZ"},
-    {6, "ZIP"},
-    {7, "ZOO"},
-    {8, "UC2"},
-    {9, "RAR"},
-});
-
-constexpr auto kSecurityLevels = std::to_array<Name>({
-    {16, "Twit"},
-    {32, "Disgrace"},
-    {48, "Limited"},
-    {64, "Normal"},
-    {80, "Worthy"},
-    {96, "Priviledged"},
-    {112, "Favored"},
-    {128, "Extra"},
-    {144, "Clerk"},
-    {160, "Assistant Sysop"},
-    {176, "Sysop"},
-    {192, "Hidden"},
-});
-
-constexpr auto kPrivileges = std::to_array<Name>({
-    {-2, "Twit"},
-    {0, "Disgrace"},
-    {1, "Limited"},
-    {2, "Normal"},
-    {3, "Worthy"},
-    {4, "Priviledged"},
-    {5, "Favored"},
-    {6, "Extra"},
-    {7, "Clerk"},
-    {8, "Assistant Sysop"},
-    {10, "Sysop"},
-    {11, "Hidden"},
-});
-
-constexpr auto kBbsPackages = std::to_array<Name>({
-    {0, "RemoteAccess 2.02      ;"},
-    {1, "SuperBBS 1.17          ;"},
-    {2, "QuickBBS 2.76          ;"},
-    {3, "RemoteAccess 2.50      ;"},
-    {4, "RemoteAccess 1.11      ;"},
-    {5, "QuickBBS 2.85/Classic  ;"},
-    {6, "QuickBBS 2.85/GoldBase ;"},
-    {8, "Concord 0.01           ;"},
-    {9, "ProBoard 2.16          ;"},
-    {10, "LoraBBS 2.40           ;"},
-    {11, "Maximus 2.02           ;"},
-    {12, "Maximus 3.01           ;"},
-    {13, "LoraBBS 2.99           ;"},
-    {15, "EzyCom 1.20/1.48g      ;"},
-    {16, "Telegard 3.02          ;"},
-    {17, "Telegard 3.09g         ;"},
-});
+std::optional<std::string> Name(const platform::CodeTable& codes, std::int16_t code) {
+  if (const std::optional<std::string_view> name = codes.NameOf(code)) return std::string(*name);
+  return std::nullopt;
+}
 
 bool Low16NonZero(std::int32_t code) {
   return (static_cast<std::uint32_t>(code) & 0xFFFFu) != 0;
@@ -168,53 +66,71 @@ bool Low16NonZero(std::int32_t code) {
 }  // namespace
 
 std::string ValueNames::YesNoItem(std::int32_t code) {
-  yesNoItem_ = Low16NonZero(code) ? "Yes;" : "No ;";
+  yesNoItem_ = *Item(config::kYesNo, Low16NonZero(code) ? 1 : 0, 3);
   return yesNoItem_;
 }
 
 std::string ValueNames::YesNoName(std::int32_t code) {
-  yesNoName_ = Low16NonZero(code) ? "Yes" : "No";
+  yesNoName_ = *Name(config::kYesNo, Low16NonZero(code) ? 1 : 0);
   return yesNoName_;
 }
 
 std::string ValueNames::ColourItem(std::int16_t code) {
-  return Keep(colourItem_, kColours, code);
+  Keep(colourItem_, Item(kColours, code));
+  return colourItem_;
 }
 
 std::string ValueNames::FileBaseItem(std::int16_t code) {
-  return Keep(fileBaseItem_, kFileBases, code, "Unknown;");
+  Keep(fileBaseItem_, Item(kFileBaseShort, code), "Unknown;");
+  return fileBaseItem_;
 }
 
 std::string ValueNames::DateFormatItem(std::int16_t code) {
-  return Keep(dateFormatItem_, kDateFormats, code);
+  Keep(dateFormatItem_, Item(dates::kDateOrders, code));
+  return dateFormatItem_;
 }
 
 std::string ValueNames::MailerItem(std::int16_t code) {
-  return Keep(mailerItem_, kMailers, code);
+  Keep(mailerItem_, Item(config::kMailers, code, 16));
+  return mailerItem_;
 }
 
 std::string ValueNames::SortOrderName(std::int16_t code) {
-  return Keep(sortOrderName_, kSortOrders, code, "Unknown");
+  Keep(sortOrderName_, Name(kSortOrderShort, code), "Unknown");
+  return sortOrderName_;
 }
 
 std::string ValueNames::ListFormatName(std::int16_t code) {
-  return Keep(listFormatName_, kListFormats, code, "Unknown");
+  // "Type n" names the n-th choice of the list-format picker.
+  std::optional<std::string> type;
+  const auto& formats = config::kListFormats.names;
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (formats[i].code == code) type = "Type " + std::to_string(i + 1);
+  }
+  Keep(listFormatName_, type, "Unknown");
+  return listFormatName_;
 }
 
 std::string ValueNames::BbsItem(std::int16_t code) {
-  return Keep(bbsItem_, kBbsPackages, code, "Unknown                ;");
+  // The editor has always shown the Hudson flavour of QuickBBS 2.85 as "Classic".
+  constexpr std::int16_t kQuickBbs285Hudson = 5;
+  std::optional<std::string> item = code == kQuickBbs285Hudson
+                                        ? std::optional<std::string>("QuickBBS 2.85/Classic  ;")
+                                        : Item(config::kBbsTypes, code, 23);
+  Keep(bbsItem_, item, "Unknown                ;");
+  return bbsItem_;
 }
 
 std::string_view ValueNames::ArchiveName(std::int16_t code) {
-  return Find(kArchives, code).value_or("???");
+  return fileutil::kArchiveTypes.NameOf(code).value_or("???");
 }
 
 std::string_view ValueNames::SecurityLevelName(std::int16_t code) {
-  return Find(kSecurityLevels, code).value_or("Invalid value");
+  return kSecurityLevels.NameOf(code).value_or("Invalid value");
 }
 
 std::string_view ValueNames::PrivilegeName(std::int16_t code) {
-  return Find(kPrivileges, code).value_or("Invalid value");
+  return kPrivileges.NameOf(code).value_or("Invalid value");
 }
 
 }  // namespace vyr::editor

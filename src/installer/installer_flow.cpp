@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "console/code_page_437.hpp"
 #include "console/screen_kit.hpp"
 #include "installer/desktop_folder.hpp"
 #include "installer/extract_payload.hpp"
@@ -17,9 +18,6 @@ namespace {
 using console::BoxSpec;
 using console::ConsoleServices;
 
-constexpr std::uint8_t kShade = 0xB1;
-constexpr std::uint8_t kDoubleLine = 0xCD;
-constexpr std::uint8_t kSingleLine = 0xC4;
 // Row 25 holds 80 cells, and writing its last cell would scroll the whole
 // screen, so a message keeps to 79.
 constexpr std::size_t kMessageCells = 79;
@@ -45,7 +43,7 @@ void DrawTitleScreen(ConsoleServices& console, ProgramGlobals& globals) {
   // shaded and row 25 blank.
   for (int row = 1; row <= console::kScreenRows; ++row) {
     console.MoveCursor(1, row);
-    PrintRepeated(console, kShade, console::kScreenColumns);
+    PrintRepeated(console, console::kShadeGlyph, console::kScreenColumns);
   }
   console.MoveCursor(1, 1);
   globals.screenKit.SetColours(console::kBlack, console::kCyan);
@@ -54,9 +52,9 @@ void DrawTitleScreen(ConsoleServices& console, ProgramGlobals& globals) {
   console.Print(" %s ", title.c_str());
   console.MoveCursor(1, 2);
   globals.screenKit.SetColours(console::kBlack, console::kBlue);
-  PrintRepeated(console, kDoubleLine, console::kScreenColumns);
+  PrintRepeated(console, console::kDoubleHorizontalGlyph, console::kScreenColumns);
   console.MoveCursor(1, 24);
-  PrintRepeated(console, kSingleLine, console::kScreenColumns);
+  PrintRepeated(console, console::kSingleHorizontalGlyph, console::kScreenColumns);
   globals.utility.SaveScreen();
 }
 

@@ -129,15 +129,9 @@ GlyphSet ChooseGlyphSet(std::string_view codeset, bool hasLineDrawing) {
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
   if (character < 0x80) return std::nullopt;
-  static const std::array<char32_t, 128> upperHalf = [] {
-    std::array<char32_t, 128> table{};
-    for (int i = 0; i < 128; ++i) table[i] = Cp437ToUnicode(static_cast<std::uint8_t>(0x80 + i));
-    return table;
-  }();
-  for (int i = 0; i < 128; ++i) {
-    if (upperHalf[i] == character) return static_cast<std::uint8_t>(0x80 + i);
-  }
-  return std::nullopt;
+  const std::optional<std::uint8_t> byte = console::UnicodeToCp437(character);
+  if (!byte || *byte < 0x80) return std::nullopt;
+  return byte;
 }
 
 std::optional<Key> KeyFromTerminal(bool keyCode, std::uint32_t value) {

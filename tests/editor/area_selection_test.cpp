@@ -8,6 +8,8 @@
 
 #include "config/configuration.hpp"
 #include "editor_test_support.hpp"
+#include "support/le_bytes.hpp"
+#include "support/scratch_directory.hpp"
 
 namespace vyr::editor {
 namespace {
@@ -238,6 +240,59 @@ TEST(AreaSelectionTest, StripMarksRemovesTheMarks) {
                        "a\xFE"),
             "a");
   EXPECT_EQ(StripMarks(""), "");
+}
+
+// The areas of the lists: item n named by the live area whose number in
+// the BBS is n, whatever its record; numbers without a live area are empty
+// items up to the highest number in use. The records are written at the
+// offsets of their tables: file areas 653 bytes (name 0, deleted 145, area
+// number 147) after the defaults record, message areas 459 bytes (name 0,
+// board 126, deleted 128).
+TEST(AreaSelectionTest, AreaListsByTheNumbersTheBbsGives) {
+  vyr::testing::ScratchDirectory scratch("vyr-area-list-");
+  vyr::testing::EnvironmentSetting vyr("VYR", std::nullopt);
+  const auto area = [](std::size_t size, const std::string& name, std::size_t numberAt, int number,
+                       std::size_t deletedAt, bool deleted) {
+    std::string record(size, '\0');
+    record.replace(0, name.size(), name);
+    record.replace(numberAt, 2, vyr::testing::Le16(static_cast<unsigned>(number)));
+    record.replace(deletedAt, 2, vyr::testing::Le16(deleted ? 1 : 0));
+    return record;
+  };
+  const auto file = [&](const std::string& name, int number, bool deleted = false) {
+    return area(653, name, 147, number, 145, deleted);
+  };
+  const auto message = [&](const std::string& name, int number, bool deleted = false) {
+    return area(459, name, 126, number, 128, deleted);
+  };
+  vyr::testing::WriteBytes(scratch.At("FILEAREA.VYR"),
+                           file("DEFAULTS", 1) + file("Games", 4) + file("Uploads", 2) +
+                               file("Old", 3, true) + file("Nowhere", 0) + file("Far", 9000));
+  vyr::testing::WriteBytes(scratch.At("MSGAREA.VYR"),
+                           message("Local", 1) + message("Netmail", 3) + message("Gone", 5, true));
+
+  struct Case {
+    bool files;
+    std::vector<std::string> names;  // items 1, 2, ...
+  };
+  const Case cases[] = {
+      {true, {"", "Uploads", "", "Games"}},
+      {false, {"Local", "", "Netmail"}},
+  };
+  for (const Case& c : cases) {
+    AreaScreen s;
+    ASSERT_TRUE(s.configuration.OpenConfigFile(config::ConfigFile::FileAreasFile));
+    ASSERT_TRUE(s.configuration.OpenConfigFile(config::ConfigFile::MsgAreasFile));
+    AreasBox box(s.kit, s.configuration);
+    ListHead head = BuildAreaList(box, s.configuration, c.files);
+    std::vector<std::string> names;
+    int number = 1;
+    for (const ListItem* item = head.get(); item != nullptr; item = item->next.get()) {
+      EXPECT_EQ(item->number, number++);
+      names.push_back(item->text);
+    }
+    EXPECT_EQ(names, c.names) << (c.files ? "files" : "messages");
+  }
 }
 
 }  // namespace

@@ -25,19 +25,8 @@ struct CommandContext {
   int exitCode = 0;
 };
 
-// A text of the product's files (code page 437) as UTF-8 for the command line.
-inline std::string PrintableText(std::string_view bytes) {
-  std::string text;
-  for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      text += c;
-    } else {
-      text += console::Cp437ToUtf8(byte);
-    }
-  }
-  return text;
-}
+// Texts of the product's files (code page 437) as UTF-8 for the command line.
+using console::PrintableText;
 
 // What the library wrote on a console nobody sees, on standard error: each
 // line without its trailing blanks, the empty ones left out.

@@ -35,43 +35,6 @@ using config::Configuration;
 using Json = nlohmann::ordered_json;
 
 // ---------------------------------------------------------------------------
-// Texts: code page 437 in the files, UTF-8 on the command line.
-
-// UTF-8 to code page 437; nothing when a character has no place in it.
-std::optional<std::string> EncodeText(const std::string& text) {
-  static const std::map<char32_t, unsigned char> reverse = [] {
-    std::map<char32_t, unsigned char> table;
-    for (int c = 255; c >= 1; --c) {
-      table[console::Cp437ToUnicode(static_cast<std::uint8_t>(c))] = static_cast<unsigned char>(c);
-    }
-    for (int c = 0x20; c < 0x7F; ++c)
-      table[static_cast<char32_t>(c)] = static_cast<unsigned char>(c);
-    return table;
-  }();
-  std::string bytes;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80         ? 1
-                       : (lead >> 5) == 6  ? 2
-                       : (lead >> 4) == 14 ? 3
-                       : (lead >> 3) == 30 ? 4
-                                           : 0;
-    if (length == 0 || i + length > text.size()) return std::nullopt;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const auto found = reverse.find(code);
-    if (found == reverse.end() || code < 0x20) return std::nullopt;
-    bytes += static_cast<char>(found->second);
-    i += length;
-  }
-  return bytes;
-}
-
-// ---------------------------------------------------------------------------
 // Records as JSON, fields named as in the code: each record by its catalogue.
 
 Json ToJson(const config::RecordCatalogue& catalogue, std::span<const std::uint8_t> record);
@@ -179,7 +142,7 @@ bool OpenAndLoad(Session& session,
 bool SetField(const config::FieldInfo& field, config::ConfigRecord& record,
               const std::string& value) {
   std::optional<std::string> typed = value;
-  if (field.type == config::FieldType::Text) typed = EncodeText(value);
+  if (field.type == config::FieldType::Text) typed = console::Utf8ToCp437(value);
   return typed && config::SetFromText(field, platform::RecordBytes(record), *typed);
 }
 

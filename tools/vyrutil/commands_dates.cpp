@@ -7,6 +7,7 @@
 
 #include "commands.hpp"
 #include "dates/calendar.hpp"
+#include "dates/date_orders.hpp"
 #include "platform/date_time.hpp"
 #include "platform/system.hpp"
 
@@ -48,16 +49,22 @@ int RunDate(const DateArguments& args) {
   return 0;
 }
 
+// "0 MM-DD-YY, 1 MM-YY-DD, ..." from the table of the date orders.
+std::string DateOrderList() {
+  std::string list;
+  for (const platform::CodeName& order : dates::kDateOrders.names) {
+    list += std::to_string(order.code) + " " + std::string(order.name) + ", ";
+  }
+  return list;
+}
+
 }  // namespace
 
 void AddDatesCommands(CLI::App& app, CommandContext& context) {
   auto args = std::make_shared<DateArguments>();
   CLI::App* command =
       app.add_subcommand("date", "Today's date in every date text, one per line with its name");
-  command
-      ->add_option("--order", args->order,
-                   "Date order: 0 MM-DD-YY, 1 MM-YY-DD, 2 DD-MM-YY, 3 DD-YY-MM, 4 YY-MM-DD, "
-                   "5 YY-DD-MM, -1 as 0")
+  command->add_option("--order", args->order, "Date order: " + DateOrderList() + "-1 as 0")
       ->check(CLI::Range(-1, 5));
   command->add_option("--separator", args->separator, "The character between the parts")
       ->check(

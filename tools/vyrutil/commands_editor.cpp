@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,12 +22,12 @@
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
 #include "console/screen_kit.hpp"
-#include "console/string_tools.hpp"
 #include "editor/area_selection.hpp"
 #include "editor/choice_pickers.hpp"
 #include "editor/field_prompts.hpp"
 #include "editor/help_viewer.hpp"
 #include "editor/list_box.hpp"
+#include "editor/title_screen.hpp"
 #include "platform/filesystem.hpp"
 #include "terminal/terminal_backend.hpp"
 
@@ -69,28 +68,6 @@ class TerminalScreen {
   }
   TerminalScreen(const TerminalScreen&) = delete;
   TerminalScreen& operator=(const TerminalScreen&) = delete;
-
-  // The title screen the boxes stand on: shaded rows, the title on row 1,
-  // lines on rows 2 and 24, row 25 blank for the messages.
-  void DrawTitleScreen() {
-    console.SetCursorShape(static_cast<int>(console::CursorShape::Hidden));
-    kit.SetColours(console::kBlack, console::kLightGrey);
-    for (int row = 1; row <= 24; ++row) {
-      console.MoveCursor(1, row);
-      console.PrintText(std::string(80, '\xB1'));
-    }
-    std::string title = "VYR 3.15 - Configuration";
-    console::StringTools::Centre78(title);
-    console.MoveCursor(1, 1);
-    kit.SetColours(console::kBlack, console::kCyan);
-    console.PrintText(" " + title + " ");
-    console.MoveCursor(1, 2);
-    kit.SetColours(console::kBlack, console::kBlue);
-    console.PrintText(std::string(80, '\xCD'));
-    console.MoveCursor(1, 24);
-    console.PrintText(std::string(80, '\xC4'));
-    kit.SetColours(console::kBlack, console::kLightGrey);
-  }
 
  private:
   explicit TerminalScreen(std::unique_ptr<terminal::TerminalBackend> terminal)
@@ -166,7 +143,7 @@ int Pick(const std::string& name) {
   {
     auto screen = TerminalScreen::Open();
     if (!screen) return 1;
-    screen->DrawTitleScreen();
+    editor::DrawTitleScreen(screen->kit);
     editor::ShowFieldPrompt(screen->kit, field.line, field.screen,
                             editor::ConditionsOf(loaded.configuration));
     picker(screen->kit, chosen);
@@ -187,34 +164,6 @@ int Pick(const std::string& name) {
 
 // ---------------------------------------------------------------------------
 // select files|messages --list N | --bulletin N
-
-// One item per area number from 1 to the highest one in use, named by the
-// live area records of the file; numbers without an area are unused.
-editor::ListHead AreaList(editor::ListBox& box, Configuration& configuration, bool files) {
-  const ConfigFile code = files ? ConfigFile::FileAreasFile : ConfigFile::MsgAreasFile;
-  std::map<int, std::string> names;
-  const std::int32_t count = configuration.RecordCount(code);
-  for (int record = 1; record <= count; ++record) {
-    if (!configuration.ReadRecord(code, record)) break;
-    const bool deleted = files ? configuration.fileAreaRecord.deleted.Get() != 0
-                               : configuration.msgAreaRecord.deleted.Get() != 0;
-    const int number = files ? configuration.fileAreaRecord.bbsAreaNumber.Get()
-                             : configuration.msgAreaRecord.board.Get();
-    if (deleted || number < 1 || number >= config::kSelectableAreas) continue;
-    const std::string name =
-        files ? configuration.fileAreaRecord.name.Get() : configuration.msgAreaRecord.name.Get();
-    names.emplace(number, name);
-  }
-  editor::ListHead head = box.ClearList();
-  const int highest = names.empty() ? 0 : names.rbegin()->first;
-  for (int number = 1; number <= highest; ++number) {
-    const auto name = names.find(number);
-    box.AddItem(editor::ListItem(name == names.end() ? "" : name->second,
-                                 static_cast<std::int16_t>(number)),
-                head);
-  }
-  return head;
-}
 
 int Select(const std::string& kind, std::optional<int> list, std::optional<int> bulletin) {
   const bool files = kind == "files";
@@ -246,7 +195,7 @@ int Select(const std::string& kind, std::optional<int> list, std::optional<int> 
     auto screen = TerminalScreen::Open();
     if (!screen) return 1;
     editor::AreasBox box(screen->kit, configuration);
-    editor::ListHead head = AreaList(box, configuration, files);
+    editor::ListHead head = editor::BuildAreaList(box, configuration, files);
     // The areas are read first: the record's selection is read last, into
     // the one selection set the box works on.
     if (!configuration.ReadRecord(code, number)) {
@@ -254,7 +203,7 @@ int Select(const std::string& kind, std::optional<int> list, std::optional<int> 
       std::cerr << "vyrutil: cannot read " << what << " " << number << "\n";
       return 1;
     }
-    screen->DrawTitleScreen();
+    editor::DrawTitleScreen(screen->kit);
     box.Run(head.get(), files ? "File areas" : "Message areas", 50);
     box.FreeList(head);
     save = screen->kit.Confirm(console::ConfirmKind::SaveChanges) == 1;
@@ -318,7 +267,7 @@ int Help(const std::string& word) {
   if (!OnTerminal("help")) return 1;
   auto screen = TerminalScreen::Open();
   if (!screen) return 1;
-  screen->DrawTitleScreen();
+  editor::DrawTitleScreen(screen->kit);
   editor::OnlineBox box(screen->kit, loaded.configuration.areaSelection);
   editor::ShowHelp(screen->kit, box, directory, topic);
   return 0;
