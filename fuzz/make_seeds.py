@@ -57,8 +57,15 @@ def seeds():
                b"  Desc First area\r\nEnd FileArea\r\n"
                b"MsgArea 2\r\n  Path C:\\MSG\\TWO\r\n  ACS Sysop\r\n  Style Squish\r\n"
                b"End MsgArea\r\nInclude INC.CTL\r\n")
+    area202 = (b"Area 1\r\n  MsgInfo Mail\r\n  MsgAccess Demoted\r\n  Type Squish\r\n"
+               b"  EchoMail C:\\MSG\\MAIL\r\n  FileInfo Files\r\n  FileAccess Normal/1\r\n"
+               b"  Download C:\\FILES\\\r\nEnd\r\n; comment\r\n")
+    access = (b"Access Demoted\r\n  Alias Low\r\n  Oldpriv 0\r\nEnd Access\r\n"
+              b"Access Transient\r  Oldpriv -2\rEnd Access\r")
     yield "maximus_control_fuzz", [b"\x00" + control + b"@@" + control,
-                                    b"\x01" + control + b"@@Include TOP.CTL\r\n"]
+                                    b"\x01" + control + b"@@Include TOP.CTL\r\n",
+                                    b"\x02" + area202 + control + b"@@" + access,
+                                    b"\x07" + area202 + b"@@" + access]
     yield "archive_probe_fuzz", [
         b"\x02PK\x03\x04" + b"\0" * 26 + b"PK\x05\x06" + b"\0" * 18,
         b"\x00\x60\xea" + le16(30) + bytes(range(30)) + b"\0\0\0\0",

@@ -1,6 +1,9 @@
 #include "bbsimport/bbs_info.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <string>
 
 #include "bbsimport/concord_areas.hpp"
 #include "bbsimport/maximus_control_files.hpp"
@@ -83,10 +86,6 @@ std::string BBSInfo::InBbsDirectory(std::string_view name) const {
   return InDirectory(settings_.bbsDirectory, name);
 }
 
-std::string BBSInfo::WorkFilePath() const {
-  return InDirectory(settings_.workDirectory, kMaximusWorkFile);
-}
-
 void BBSInfo::ReportFailure(std::string_view what, const std::string& path,
                             const platform::Error& error) {
   errorText_ = platform::UnableToLine(what, path, error);
@@ -127,9 +126,21 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
         InBbsDirectory("CONFIG.DAT"),
         files ? kConcordFileAreaLengthOffset : kConcordMsgAreaLengthOffset, recordLength_);
   }
+  std::optional<platform::File> expanded;
   if (package_->storage == AreaStorage::ControlFile) {
     mode = "rt";
-    if (!ExpandControlFile(path, date, time)) return false;
+    controlForm_ = ControlFileForm{};
+    controlForm_.areaBlocks = settings.bbsType == Code(BbsType::Maximus202);
+    controlForm_.squishByDefault = settings.bbsType == Code(BbsType::Maximus301);
+    accessClasses_ = {};
+    if (auto access =
+            platform::File::Open(InBbsDirectory(kAccessControlFile), "rt", kPackageFileOpen)) {
+      accessClasses_ = AccessClasses::Read(*access);
+    }
+    controlForm_.accessClasses = &accessClasses_;
+    bool failed = false;
+    expanded = ExpandControlFile(path, date, time, failed);
+    if (failed) return false;
   }
 
   if (files) {
@@ -137,12 +148,22 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
   } else {
     msgAreaCounter_ = 0;
   }
-  platform::Result<platform::File> opened = platform::File::Open(path, mode, kPackageFileOpen);
-  if (!opened) {
-    ReportFailure("open", path, opened.error());
+  if (expanded) {
+    mainFile_ = std::move(expanded);
+  } else {
+    platform::Result<platform::File> opened = platform::File::Open(path, mode, kPackageFileOpen);
+    if (!opened) {
+      ReportFailure("open", path, opened.error());
+      return false;
+    }
+    mainFile_ = std::move(opened).value();
+  }
+  if (HasTooManyAreas(kind)) {
+    ReportFailure("read", path,
+                  platform::Failure("more than " + std::to_string(kMostAreas) + " areas"));
+    Close();
     return false;
   }
-  mainFile_ = std::move(opened).value();
   if (files && !package_->companion.name.empty()) {
     const std::string companionPath = InBbsDirectory(package_->companion.name);
     platform::Result<platform::File> companion =
@@ -164,49 +185,105 @@ bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
   return true;
 }
 
-// Takes the control file's stamps and expands it into the work file, which
-// becomes the file to read; without a work file the control file is read
-// as it stands. False when the control file cannot be opened or its copy
-// could not be written whole.
-bool BBSInfo::ExpandControlFile(std::string& path, std::uint32_t& date, std::uint32_t& time) {
+// Takes the control file's stamps and expands it into a work file, which
+// is returned open and at its start to be read in the control file's
+// place. Nothing, with `failed` false, when no work file can be created:
+// the control file is then read as it stands. `failed` when the control
+// file cannot be opened or its copy could not be written whole.
+std::optional<platform::File> BBSInfo::ExpandControlFile(const std::string& path,
+                                                         std::uint32_t& date, std::uint32_t& time,
+                                                         bool& failed) {
+  failed = true;
   {
     platform::Result<platform::File> control = platform::File::Open(path, "rt", kPackageFileOpen);
     // Without its control file the package has no areas to give: refuse
     // rather than let the import mark every area deleted.
     if (!control) {
       ReportFailure("open", path, control.error());
-      return false;
+      return std::nullopt;
     }
     if (const auto stamp = control->GetTimeStamp()) {
       date = stamp->date;
       time = stamp->time;
     }
   }
-  const std::string workPath = WorkFilePath();
-  platform::Result<void> written = platform::Success();
-  {
-    platform::Result<platform::File> work = platform::File::Open(workPath, "w+t", kPackageFileOpen);
-    if (!work) return true;
-    written = FlattenControlFile(*work, path, settings_.bbsDirectory, workPath);
-    if (written) written = work->Close();
+  std::optional<platform::File> work = CreateWorkFile();
+  if (!work) {
+    failed = false;
+    return std::nullopt;
   }
+  platform::Result<void> written =
+      FlattenControlFile(*work, path, settings_.bbsDirectory, workPath_,
+                         [this](const std::string& line) { toolbox_.LogMessage(line, -1); });
+  if (written) written = work->Flush();
+  if (written) written = work->Seek(0, platform::SeekFrom::Start);
   // A copy that lacks areas would make the import drop them.
   if (!written) {
-    ReportFailure("write", workPath, written.error());
-    (void)platform::DeleteFile(workPath);
-    return false;
+    ReportFailure("write", workPath_, written.error());
+    work.reset();
+    (void)platform::DeleteFile(workPath_);
+    workPath_.clear();
+    return std::nullopt;
   }
-  path = workPath;
-  return true;
+  failed = false;
+  return work;
+}
+
+// The work file of one expansion. The work directory may be shared with
+// other users, who could plant a link or a file of their own at any name
+// there: the file is created new or not at all (never opened or truncated
+// through a name that exists), under a name of this process's own,
+// "MAXTMP.VYR.<process>.<n>.$$$", n counting up from 0 past names that
+// exist. It is kept open and read through the same handle, so that it is
+// never looked up by its name again until the close deletes it. Nothing
+// when no such file can be created.
+std::optional<platform::File> BBSInfo::CreateWorkFile() {
+  constexpr int kNamesTried = 100;
+  platform::File::OpenOptions options = kPackageFileOpen;
+  options.noFollow = true;
+  options.exclusive = true;
+  const std::string stem =
+      std::string(kMaximusWorkFile) + "." + std::to_string(static_cast<long>(getpid())) + ".";
+  for (int n = 0; n < kNamesTried; ++n) {
+    const std::string name =
+        InDirectory(settings_.workDirectory, stem + std::to_string(n) + ".$$$");
+    platform::Result<platform::File> work = platform::File::Open(name, "w+t", options);
+    if (work) {
+      workPath_ = name;
+      return std::move(work).value();
+    }
+    if (work.error().code != EEXIST) break;  // no work directory, or one we may not write
+  }
+  return std::nullopt;
+}
+
+// Whether the open file would give more areas than an area selection
+// holds: fixed records by the file's length (a record begun counts), a
+// control file by its blocks. The file is left at its start.
+bool BBSInfo::HasTooManyAreas(Kind kind) {
+  if (package_->storage != AreaStorage::ControlFile) {
+    const platform::Result<std::int64_t> length = mainFile_->Length();
+    if (!length || recordLength_ == 0) return false;
+    const auto records = (static_cast<std::uint64_t>(*length) + recordLength_ - 1) / recordLength_;
+    return records > kMostAreas;
+  }
+  std::uint32_t blocks = 0;
+  while (blocks <= kMostAreas &&
+         (kind == Kind::FileAreas ? ReadMaximusFileArea(*mainFile_, controlForm_).has_value()
+                                  : ReadMaximusMsgArea(*mainFile_, controlForm_).has_value())) {
+    ++blocks;
+  }
+  (void)mainFile_->Seek(0, platform::SeekFrom::Start);
+  return blocks > kMostAreas;
 }
 
 void BBSInfo::Close() {
   directories_.clear();
-  const bool wasOpen = mainFile_.has_value();
   mainFile_.reset();
   pathFile_.reset();
-  if (wasOpen && package_ != nullptr && package_->storage == AreaStorage::ControlFile) {
-    (void)platform::DeleteFile(WorkFilePath());  // a leftover work file does no harm
+  if (!workPath_.empty()) {
+    (void)platform::DeleteFile(workPath_);  // a leftover work file does no harm
+    workPath_.clear();
   }
 }
 
@@ -256,7 +333,7 @@ bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
 
   std::optional<DecodedFileArea> decoded;
   if (package_->storage == AreaStorage::ControlFile) {
-    decoded = ReadMaximusFileArea(*mainFile_);
+    decoded = ReadMaximusFileArea(*mainFile_, controlForm_);
   } else if (std::optional<std::vector<std::uint8_t>> bytes = NextRecord()) {
     RecordContext context;
     context.position = fileAreaCounter_;
@@ -295,7 +372,7 @@ bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
 
   std::optional<DecodedMsgArea> decoded;
   if (package_->storage == AreaStorage::ControlFile) {
-    decoded = ReadMaximusMsgArea(*mainFile_);
+    decoded = ReadMaximusMsgArea(*mainFile_, controlForm_);
   } else if (std::optional<std::vector<std::uint8_t>> bytes = NextRecord()) {
     RecordContext context;
     context.position = msgAreaCounter_;
@@ -379,7 +456,9 @@ void BBSInfo::CleanUp(config::MsgAreaRecord& area) const {
     relative = InBbsDirectory(relative);
     if (Exists(relative)) path = relative;
   }
-  if (!suffix.empty()) path.resize(path.find(suffix));
+  // Only the suffix appended above goes: the same text may stand in a
+  // directory name earlier in the path (C:\BASES.SQD\ECHO).
+  path.resize(path.size() - suffix.size());
   if (base == MsgBaseType::StarDotMsg) platform::AddDirectorySeparator(path);
   area.path.Set(path);
 }

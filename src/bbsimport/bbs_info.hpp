@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bbsimport/maximus_control_files.hpp"
 #include "config/config_record.hpp"
 #include "config/record_layouts.hpp"
 #include "fileutil/toolbox.hpp"
@@ -74,12 +75,19 @@ class BBSInfo {
 
   const std::string& ErrorText() const { return errorText_; }
 
+  // The most areas one package file may give: as many as an area selection
+  // holds. A file that would give more is refused at the open.
+  static constexpr std::uint32_t kMostAreas = config::kSelectableAreas;
+
  private:
   enum class Kind { FileAreas, MsgAreas };
   bool Open(Kind kind, const BbsSettings& settings);
   bool TakeStamps(Kind kind, const BbsSettings& settings);
   void Close();
-  bool ExpandControlFile(std::string& path, std::uint32_t& date, std::uint32_t& time);
+  std::optional<platform::File> ExpandControlFile(const std::string& path, std::uint32_t& date,
+                                                  std::uint32_t& time, bool& failed);
+  std::optional<platform::File> CreateWorkFile();
+  bool HasTooManyAreas(Kind kind);
   // The bytes of the next record of the main file; nothing at the end.
   std::optional<std::vector<std::uint8_t>> NextRecord();
   std::optional<std::vector<std::uint8_t>> CompanionRecord(int number);
@@ -90,7 +98,6 @@ class BBSInfo {
   // Whether a path exists, its directory read once per import.
   bool Exists(const std::string& path) const;
   std::string InBbsDirectory(std::string_view name) const;
-  std::string WorkFilePath() const;
 
   // The packed date and time words of the two kinds' files.
   std::uint32_t fileAreaDate_ = 0;
@@ -113,6 +120,11 @@ class BBSInfo {
   // Areas name the same few directories over and over; each is resolved
   // and read once. Emptied when the areas are closed.
   mutable std::map<std::string, std::optional<platform::DirectoryNames>, std::less<>> directories_;
+  // Maximus: the work file this open created (deleted by the close), the
+  // system's access classes and how its control files are read.
+  std::string workPath_;
+  AccessClasses accessClasses_;
+  ControlFileForm controlForm_;
 };
 
 }  // namespace vyr::bbsimport

@@ -15,6 +15,8 @@ namespace {
 using console::StringTools;
 using platform::Result;
 
+constexpr std::size_t kValueRoom = 40;
+
 std::optional<int> LevelOfName(std::string_view name) {
   for (const PrivilegeName& entry : kPrivilegeNames) {
     if (platform::EqualIgnoringAsciiCase(name, entry.name)) return entry.level;
@@ -22,9 +24,34 @@ std::optional<int> LevelOfName(std::string_view name) {
   return std::nullopt;
 }
 
+// A name of the table, else a class of the system's ACCESS.CTL.
+std::optional<int> LevelOfName(std::string_view name, const AccessClasses* classes) {
+  if (std::optional<int> level = LevelOfName(name)) return level;
+  if (classes != nullptr) return classes->OldPrivilege(name);
+  return std::nullopt;
+}
+
 void CutAtLineEnd(std::string& text) {
   const auto end = text.find_first_of("\r\n");
   if (end != std::string::npos) text.resize(end);
+}
+
+// A printable character that is neither a letter nor a digit.
+bool IsPunctuation(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  const bool alnum = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return u > 0x20 && u < 0x7F && !alnum;
+}
+
+// A decimal number with an optional sign, and nothing else.
+std::optional<int> SignedNumber(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
+  return number;
 }
 
 // What identifies a file whatever name reaches it: its resolved, canonical
@@ -61,6 +88,7 @@ std::optional<platform::File> OpenControlFile(std::string_view name, std::string
 struct Expansion {
   platform::File& output;
   std::string_view fallbackDirectory;
+  const ControlFileReport& report;
   std::vector<std::string> chain;             // the files being expanded, outermost first
   std::optional<platform::Error> writeError;  // the first failed write
 };
@@ -76,7 +104,7 @@ void Expand(Expansion& expansion, std::string_view fileName, int depth) {
   }
   expansion.chain.push_back(identity);
 
-  while (std::optional<std::string> line = input->ReadLine(kFlattenLineLength)) {
+  while (std::optional<std::string> line = ReadControlLine(*input, kFlattenLineLength)) {
     const std::string upper = platform::AsciiUpper(*line);
     const auto word = upper.find("INCLUDE");
     if (word == std::string::npos) {
@@ -91,7 +119,15 @@ void Expand(Expansion& expansion, std::string_view fileName, int depth) {
     std::string name = upper.substr(blank);
     StringTools::TrimLeft(name);
     CutAtLineEnd(name);
-    if (depth < kMaxIncludeDepth) Expand(expansion, name, depth + 1);
+    if (depth < kMaxIncludeDepth) {
+      Expand(expansion, name, depth + 1);
+    } else if (expansion.report) {
+      // The areas of that file are missing from the copy: say which file.
+      expansion.report(platform::UnableToLine(
+          "include", name,
+          platform::Failure("INCLUDE files nest more than " + std::to_string(kMaxIncludeDepth) +
+                            " deep, in '" + openedName + "'")));
+    }
   }
   expansion.chain.pop_back();
 }
@@ -103,6 +139,18 @@ struct KeywordLine {
   std::string value;
 };
 
+KeywordLine MakeKeywordLine(const std::string& line, const std::string& upper,
+                            std::size_t separator) {
+  KeywordLine result{upper.substr(0, separator), line.substr(separator + 1)};
+  StringTools::TrimLeft(result.value);
+  result.value = AtMost(std::move(result.value), kValueRoom);
+  // Trailing blanks are no part of a name or path.
+  StringTools::TrimRight(result.value);
+  return result;
+}
+
+// The FileArea/MsgArea form: the keyword ends at the first tab, or without
+// one at the first blank.
 std::optional<KeywordLine> SplitKeywordLine(std::string line) {
   CutAtLineEnd(line);
   StringTools::TrimLeft(line);
@@ -110,73 +158,146 @@ std::optional<KeywordLine> SplitKeywordLine(std::string line) {
   auto separator = upper.find('\t');
   if (separator == std::string::npos) separator = upper.find(' ');
   if (separator == std::string::npos) return std::nullopt;
-  KeywordLine result{upper.substr(0, separator), line.substr(separator + 1)};
-  StringTools::TrimLeft(result.value);
-  result.value = AtMost(std::move(result.value), 40);
-  // Trailing blanks are no part of a name or path.
-  StringTools::TrimRight(result.value);
-  return result;
+  return MakeKeywordLine(line, upper, separator);
+}
+
+// The 2.02 Area form: the keyword is the first word, ended by a blank or a
+// tab; a keyword alone has an empty value. Nothing for a comment or a line
+// without a word.
+std::optional<KeywordLine> SplitAreaLine(std::string line) {
+  CutAtLineEnd(line);
+  StringTools::TrimLeft(line);
+  if (line.empty() || IsPunctuation(line.front())) return std::nullopt;
+  const std::string upper = platform::AsciiUpper(line);
+  const auto separator = upper.find_first_of(" \t");
+  if (separator == std::string::npos) return KeywordLine{upper, {}};
+  return MakeKeywordLine(line, upper, separator);
 }
 
 bool Contains(std::string_view text, std::string_view word) {
   return text.find(word) != std::string_view::npos;
 }
 
-// Reads up to the line that opens a block; false when the file ends first.
-bool FindBlockStart(platform::File& file, std::size_t lineLength, std::string_view opening) {
-  while (std::optional<std::string> line = file.ReadLine(lineLength)) {
-    if (Contains(platform::AsciiUpper(*line), opening)) return true;
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
+  for (const std::string_view candidate : words) {
+    if (word == candidate) return true;
   }
   return false;
+}
+
+// The first word of a value, upper-cased.
+std::string FirstWordOf(const std::string& value) {
+  return platform::AsciiUpper(value.substr(0, value.find_first_of(" \t")));
 }
 
 // Calls handle(keywordLine) for each line of the block up to its closing line.
 template <typename Handler>
 void ReadBlockLines(platform::File& file, std::size_t lineLength, std::string_view closing,
                     Handler handle) {
-  while (std::optional<std::string> line = file.ReadLine(lineLength)) {
+  while (std::optional<std::string> line = ReadControlLine(file, lineLength)) {
     if (Contains(platform::AsciiUpper(*line), closing)) return;
     if (std::optional<KeywordLine> keywordLine = SplitKeywordLine(*line)) handle(*keywordLine);
   }
 }
 
-}  // namespace
-
-std::optional<int> PrivilegeLevel(std::string_view value) {
-  if (std::optional<int> level = LevelOfName(value)) return level;
-  const auto slash = value.find('/');
-  if (slash != std::string_view::npos) {
-    if (std::optional<int> level = LevelOfName(value.substr(0, slash))) return level;
+// Calls handle(keywordLine) for each line of a 2.02 Area block up to its
+// "End" line.
+template <typename Handler>
+void ReadAreaBlockLines(platform::File& file, std::size_t lineLength, Handler handle) {
+  while (std::optional<std::string> line = ReadControlLine(file, lineLength)) {
+    std::optional<KeywordLine> keywordLine = SplitAreaLine(*line);
+    if (!keywordLine) continue;
+    if (keywordLine->keyword == "END") return;
+    handle(*keywordLine);
   }
-  int number = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-  if (!value.empty() && error == std::errc() && end == value.data() + value.size() &&
-      value.front() != '-') {
-    return number;
-  }
-  return std::nullopt;
 }
 
-platform::Result<void> FlattenControlFile(platform::File& output, std::string_view fileName,
-                                          std::string_view fallbackDirectory,
-                                          std::string_view outputPath) {
-  Expansion expansion{output, fallbackDirectory, {}, std::nullopt};
-  if (!outputPath.empty()) expansion.chain.push_back(FileIdentity(outputPath));
-  Expand(expansion, fileName, 0);
-  if (expansion.writeError) return *expansion.writeError;
-  return platform::Success();
+// Which form of block a line opens, if any.
+enum class Opening { None, ControlBlock, AreaBlock };
+
+Opening OpeningOf(const std::string& line, std::string_view opening, const ControlFileForm& form) {
+  if (Contains(platform::AsciiUpper(line), opening)) return Opening::ControlBlock;
+  if (form.areaBlocks) {
+    if (const std::optional<KeywordLine> first = SplitAreaLine(line);
+        first && first->keyword == "AREA") {
+      return Opening::AreaBlock;
+    }
+  }
+  return Opening::None;
 }
 
-std::optional<DecodedFileArea> ReadMaximusFileArea(platform::File& controlFile) {
-  if (!FindBlockStart(controlFile, kFileAreaLineLength, "FILEAREA ")) return std::nullopt;
+std::optional<int> AccessLevel(const std::string& value, const ControlFileForm& form) {
+  return PrivilegeLevel(value, form.accessClasses);
+}
+
+// The file-area part of a 2.02 Area block; nothing when the block has none.
+std::optional<DecodedFileArea> ReadFileAreaBlock(platform::File& file,
+                                                 const ControlFileForm& form) {
   DecodedFileArea area;
   area.baseType = FileBaseType::FilesBbs;
   area.flagsOnlySet = true;
-  ReadBlockLines(controlFile, kFileAreaLineLength, "END FILEAREA", [&](const KeywordLine& line) {
+  bool isFileArea = false;
+  ReadAreaBlockLines(file, kFileAreaLineLength, [&](const KeywordLine& line) {
+    const std::string& keyword = line.keyword;
+    if (keyword == "FILEINFO") {
+      area.name = line.value;
+    } else if (keyword == "FILEACCESS") {
+      if (std::optional<int> level = AccessLevel(line.value, form)) {
+        area.securityLevel = static_cast<std::uint32_t>(*level);
+      }
+    } else if (keyword == "DOWNLOAD") {
+      area.downloadDirectory = line.value;
+    } else if (keyword == "FILELIST") {
+      area.fileList = line.value;
+    } else if (!IsOneOf(keyword, {"UPLOAD", "FILEMENUNAME", "FILEOVERRIDE", "FILEBARRICADE"})) {
+      return;
+    }
+    isFileArea = true;
+  });
+  if (!isFileArea) return std::nullopt;
+  return area;
+}
+
+// The message-area part of a 2.02 Area block; nothing when the block has none.
+std::optional<DecodedMsgArea> ReadMsgAreaBlock(platform::File& file, const ControlFileForm& form) {
+  DecodedMsgArea area;
+  area.baseType = MsgBaseType::StarDotMsg;
+  bool isMsgArea = false;
+  ReadAreaBlockLines(file, kMsgAreaLineLength, [&](const KeywordLine& line) {
+    const std::string& keyword = line.keyword;
+    if (keyword == "MSGINFO") {
+      area.name = line.value;
+    } else if (keyword == "MSGACCESS") {
+      if (std::optional<int> level = AccessLevel(line.value, form)) {
+        area.securityLevel = static_cast<std::uint16_t>(*level);
+      }
+    } else if (keyword == "TYPE") {
+      const std::string format = FirstWordOf(line.value);
+      if (format == "SQUISH") area.baseType = MsgBaseType::Squish;
+      if (format == "*.MSG") area.baseType = MsgBaseType::StarDotMsg;
+    } else if (IsOneOf(keyword,
+                       {"LOCAL", "ECHOMAIL", "ECHO", "NETMAIL", "MATRIX", "CONFERENCE", "CONF"})) {
+      area.basePath = line.value;
+    } else if (!IsOneOf(keyword, {"MSGNAME", "MSGMENUNAME", "RENUM", "PUBLIC", "PRIVATE", "ALIAS",
+                                  "READ-ONLY", "ANONYMOUS", "HIGH", "NO", "USE", "ORIGIN",
+                                  "MSGOVERRIDE", "MSGBARRICADE"})) {
+      return;
+    }
+    isMsgArea = true;
+  });
+  if (!isMsgArea) return std::nullopt;
+  return area;
+}
+
+DecodedFileArea ReadFileAreaControlBlock(platform::File& file, const ControlFileForm& form) {
+  DecodedFileArea area;
+  area.baseType = FileBaseType::FilesBbs;
+  area.flagsOnlySet = true;
+  ReadBlockLines(file, kFileAreaLineLength, "END FILEAREA", [&](const KeywordLine& line) {
     if (Contains(line.keyword, "TYPE")) {
       if (Contains(platform::AsciiUpper(line.value), "CD")) area.cdRom = true;
     } else if (Contains(line.keyword, "ACS")) {
-      if (std::optional<int> level = PrivilegeLevel(line.value)) {
+      if (std::optional<int> level = AccessLevel(line.value, form)) {
         area.securityLevel = static_cast<std::uint32_t>(*level);
       }
     } else if (Contains(line.keyword, "DESC")) {
@@ -190,16 +311,15 @@ std::optional<DecodedFileArea> ReadMaximusFileArea(platform::File& controlFile) 
   return area;
 }
 
-std::optional<DecodedMsgArea> ReadMaximusMsgArea(platform::File& controlFile) {
-  if (!FindBlockStart(controlFile, kMsgAreaLineLength, "MSGAREA ")) return std::nullopt;
+DecodedMsgArea ReadMsgAreaControlBlock(platform::File& file, const ControlFileForm& form) {
   DecodedMsgArea area;
-  ReadBlockLines(controlFile, kMsgAreaLineLength, "END MSGAREA", [&](const KeywordLine& line) {
+  ReadBlockLines(file, kMsgAreaLineLength, "END MSGAREA", [&](const KeywordLine& line) {
     if (Contains(line.keyword, "STYLE")) {
       const std::string style = platform::AsciiUpper(line.value);
       if (Contains(style, "SQUISH")) area.baseType = MsgBaseType::Squish;
       if (Contains(style, "*.MSG")) area.baseType = MsgBaseType::StarDotMsg;
     } else if (Contains(line.keyword, "ACS")) {
-      if (std::optional<int> level = PrivilegeLevel(line.value)) {
+      if (std::optional<int> level = AccessLevel(line.value, form)) {
         area.securityLevel = static_cast<std::uint16_t>(*level);
       }
     } else if (Contains(line.keyword, "DESC")) {
@@ -208,7 +328,132 @@ std::optional<DecodedMsgArea> ReadMaximusMsgArea(platform::File& controlFile) {
       area.basePath = line.value;
     }
   });
+  if (form.squishByDefault && area.baseType == MsgBaseType::Other) {
+    area.baseType = MsgBaseType::Squish;
+  }
   return area;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadControlLine(platform::File& file, std::size_t maxChars) {
+  std::string line;
+  char c = 0;
+  while (line.size() < maxChars && file.Read(&c, 1).value_or(0) == 1) {
+    // In text mode a carriage return still here was not followed by a line feed.
+    if (c == '\r') c = '\n';
+    line += c;
+    if (c == '\n') break;
+  }
+  if (line.empty()) return std::nullopt;
+  return line;
+}
+
+AccessClasses AccessClasses::Read(platform::File& controlFile) {
+  AccessClasses classes;
+  // The class being read: its names and its Oldpriv, taken once it ends.
+  std::vector<std::string> names;
+  std::optional<int> oldPriv;
+  const auto finish = [&] {
+    if (oldPriv) {
+      for (const std::string& name : names) classes.classes_.emplace_back(name, *oldPriv);
+    }
+    names.clear();
+    oldPriv.reset();
+  };
+  while (std::optional<std::string> raw = ReadControlLine(controlFile, kFlattenLineLength)) {
+    std::string line = *raw;
+    CutAtLineEnd(line);
+    StringTools::TrimLeft(line);
+    if (line.empty() || line.front() == '%') continue;
+    const std::string upper = platform::AsciiUpper(line);
+    const auto end = upper.find_first_of(" \t");
+    const std::string keyword = upper.substr(0, end);
+    std::string value = end == std::string::npos ? std::string() : upper.substr(end);
+    StringTools::TrimLeft(value);
+    value = value.substr(0, value.find_first_of(" \t"));
+    if (keyword == "ACCESS") {
+      finish();
+      if (!value.empty()) names.push_back(value);
+    } else if (names.empty()) {
+      continue;  // outside a class
+    } else if (keyword == "END") {
+      finish();
+    } else if (keyword == "ALIAS" && !value.empty()) {
+      names.push_back(value);
+    } else if (keyword == "OLDPRIV") {
+      oldPriv = SignedNumber(value);
+    }
+  }
+  finish();  // a class the file ends in
+  return classes;
+}
+
+std::optional<int> AccessClasses::OldPrivilege(std::string_view name) const {
+  for (const auto& [className, oldPriv] : classes_) {
+    if (platform::EqualIgnoringAsciiCase(name, className)) return oldPriv;
+  }
+  return std::nullopt;
+}
+
+std::optional<int> PrivilegeLevel(std::string_view value, const AccessClasses* classes) {
+  if (std::optional<int> level = LevelOfName(value, classes)) return level;
+  const auto slash = value.find('/');
+  if (slash != std::string_view::npos) {
+    if (std::optional<int> level = LevelOfName(value.substr(0, slash), classes)) return level;
+  }
+  int number = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (!value.empty() && error == std::errc() && end == value.data() + value.size() &&
+      value.front() != '-') {
+    return number;
+  }
+  return std::nullopt;
+}
+
+platform::Result<void> FlattenControlFile(platform::File& output, std::string_view fileName,
+                                          std::string_view fallbackDirectory,
+                                          std::string_view outputPath,
+                                          const ControlFileReport& report) {
+  Expansion expansion{output, fallbackDirectory, report, {}, std::nullopt};
+  if (!outputPath.empty()) expansion.chain.push_back(FileIdentity(outputPath));
+  Expand(expansion, fileName, 0);
+  if (expansion.writeError) return *expansion.writeError;
+  return platform::Success();
+}
+
+std::optional<DecodedFileArea> ReadMaximusFileArea(platform::File& controlFile,
+                                                   const ControlFileForm& form) {
+  while (std::optional<std::string> line = ReadControlLine(controlFile, kFileAreaLineLength)) {
+    switch (OpeningOf(*line, "FILEAREA ", form)) {
+      case Opening::ControlBlock:
+        return ReadFileAreaControlBlock(controlFile, form);
+      case Opening::AreaBlock:
+        if (std::optional<DecodedFileArea> area = ReadFileAreaBlock(controlFile, form)) {
+          return area;
+        }
+        break;
+      case Opening::None:
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<DecodedMsgArea> ReadMaximusMsgArea(platform::File& controlFile,
+                                                 const ControlFileForm& form) {
+  while (std::optional<std::string> line = ReadControlLine(controlFile, kMsgAreaLineLength)) {
+    switch (OpeningOf(*line, "MSGAREA ", form)) {
+      case Opening::ControlBlock:
+        return ReadMsgAreaControlBlock(controlFile, form);
+      case Opening::AreaBlock:
+        if (std::optional<DecodedMsgArea> area = ReadMsgAreaBlock(controlFile, form)) return area;
+        break;
+      case Opening::None:
+        break;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace vyr::bbsimport

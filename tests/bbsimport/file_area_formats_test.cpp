@@ -377,6 +377,35 @@ TEST_F(FileAreaFormats, AnEmptyFileHasNoAreas) {
   EXPECT_TRUE(ReadFileAreas(BbsType::RemoteAccess250).empty());
 }
 
+// A file of more records than an area selection holds does not open: a
+// sparse FILES.RA of 100 MB would give 624,152 blank areas. Nor does one
+// that only begins a record past the limit; the limit itself opens.
+TEST_F(FileAreaFormats, MoreRecordsThanASelectionHoldsDoNotOpen) {
+  struct Case {
+    std::uintmax_t length;
+    bool opens;
+  };
+  const Case cases[] = {{100u * 1024 * 1024, false}, {8192u * 168 + 1, false}, {8192u * 168, true}};
+  for (const Case& c : cases) {
+    WriteBbsFile("FILES.RA", "");
+    std::filesystem::resize_file(HostPath("BBS/FILES.RA"), c.length);
+    BBSInfo info;
+    EXPECT_EQ(info.OpenFileAreas(Settings(BbsType::RemoteAccess202)), c.opens) << c.length;
+    EXPECT_EQ(
+        info.ErrorText(),
+        c.opens ? "" : "! Unable to read '" + bbsDirectory_ + "FILES.RA' - (more than 8192 areas)")
+        << c.length;
+  }
+  // EzyCom: its main file counts.
+  WriteBbsFile("FILEPATH.EZY", "");
+  WriteBbsFile("FILES.EZY", "");
+  std::filesystem::resize_file(HostPath("BBS/FILES.EZY"), 8193u * 128);
+  BBSInfo info;
+  EXPECT_FALSE(info.OpenFileAreas(Settings(BbsType::EzyCom)));
+  EXPECT_EQ(info.ErrorText(),
+            "! Unable to read '" + bbsDirectory_ + "FILES.EZY' - (more than 8192 areas)");
+}
+
 TEST_F(FileAreaFormats, AMissingFileOrAnUnknownPackageDoesNotOpen) {
   BBSInfo info;
   EXPECT_FALSE(info.OpenFileAreas(Settings(BbsType::RemoteAccess250)));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "bbsimport/bbs_directory_fixture.hpp"
 
@@ -216,6 +217,38 @@ TEST_F(MsgAreaFormats, ASquishBaseIsFoundByItsDataFile) {
   const auto areas = ReadMsgAreas(BbsType::ProBoard216);
   ASSERT_EQ(areas.size(), 1u);
   EXPECT_EQ(areas[0].path.Get(), Upper(base));
+}
+
+// Only the ".SQD" or ".JHR" that the existence test added is taken off
+// again: the same text earlier in the path, in a directory's name, stays.
+TEST_F(MsgAreaFormats, OnlyTheAddedSuffixIsTakenOff) {
+  std::filesystem::create_directories(HostPath("OLD.SQD.BASES"));
+  std::filesystem::create_directories(HostPath("A.JHR"));
+  vyr::testing::WriteBytes(HostPath("OLD.SQD.BASES/ECHO.SQD"), "");
+  vyr::testing::WriteBytes(HostPath("A.JHR/LOCAL.JHR"), "");
+  struct Case {
+    std::string path;
+    std::uint8_t kind;  // ProBoard: 1 Squish, 3 JAM
+    std::int16_t baseType;
+  };
+  const std::vector<Case> cases = {
+      {ProductPath(HostPath("OLD.SQD.BASES/ECHO")), 1, kSquish},
+      {ProductPath(HostPath("A.JHR/LOCAL")), 3, kJam},
+      // A base that does not exist keeps its own ".SQD" too.
+      {"C:\\NOWHERE.SQD\\MAIL.SQD", 1, kSquish},
+      {"C:\\NOWHERE.JHR\\MAIL", 3, kJam},
+  };
+  std::string records;
+  for (const Case& c : cases) {
+    records += RecordBytes(500).Text(4, "Mail").U8(87, c.kind).Text(88, c.path).Bytes();
+  }
+  WriteBbsFile("MESSAGES.PB", records);
+  const auto areas = ReadMsgAreas(BbsType::ProBoard216);
+  ASSERT_EQ(areas.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(areas[i].path.Get(), Upper(cases[i].path)) << i;
+    EXPECT_EQ(areas[i].baseType.Get(), cases[i].baseType) << i;
+  }
 }
 
 // A path without a limit of its own runs on into the fields behind it as

@@ -186,11 +186,13 @@ TEST_F(VyrutilImport, AControlFileCopyCutShortByAFullDiskChangesNothing) {
   options.fileSizeLimit = 4000;
   run = RunChild(VYR_TEST_VYRUTIL, {"import", "files"}, options);
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.errors.find("! Unable to write '" + workDirectory_ + "MAXTMP.VYR'"),
+  // The work file of this process, named by the process.
+  EXPECT_NE(run.errors.find("! Unable to write '" + workDirectory_ + "MAXTMP.VYR."),
             std::string::npos)
       << run.errors;
+  EXPECT_NE(run.errors.find(".$$$' - (File too large)"), std::string::npos) << run.errors;
   EXPECT_EQ(Config("FILEAREA.VYR"), areas);
-  EXPECT_FALSE(std::filesystem::exists(HostPath("WORK/MAXTMP.VYR")));
+  EXPECT_TRUE(std::filesystem::is_empty(HostPath("WORK")));
 }
 
 TEST_F(VyrutilImport, SeveralPackagesImportTheirMessageAreas) {
@@ -289,6 +291,86 @@ TEST_F(VyrutilImport, BbsFilesOfAnotherUserImport) {
     std::filesystem::remove_all(HostPath("BBS"));
     std::filesystem::create_directory(HostPath("BBS"));
   }
+}
+
+// A package file that would give more areas than an area selection holds
+// (here a sparse FILES.RA that begins an 8193rd record) is refused with its
+// name, and the configuration stays as it was.
+TEST_F(VyrutilImport, AFileOfMoreAreasThanASelectionHoldsIsRefused) {
+  Configure(BbsType::RemoteAccess250);
+  WriteBbsFile("FILES.RA", RemoteAccessFileAreas(2));
+  ASSERT_EQ(Vyrutil({"import", "files"}).exitCode, 0);
+  const std::string areas = Config("FILEAREA.VYR");
+  const std::string main = Config("CONFIG.VYR");
+  std::filesystem::resize_file(HostPath("BBS/FILES.RA"), 8192u * 168 + 1);
+  const ChildResult run = Vyrutil({"import", "files"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(
+      run.errors.find("! Unable to read '" + bbsDirectory_ + "FILES.RA' - (more than 8192 areas)"),
+      std::string::npos)
+      << run.errors;
+  EXPECT_EQ(Config("FILEAREA.VYR"), areas);
+  EXPECT_EQ(Config("CONFIG.VYR"), main);
+  // 8192 records are as many as fit.
+  std::filesystem::resize_file(HostPath("BBS/FILES.RA"), 8192u * 168);
+  EXPECT_EQ(Vyrutil({"import", "files"}).exitCode, 0);
+  EXPECT_EQ(Config("FILEAREA.VYR").size(), 8193 * kFileArea);
+}
+
+// A link planted at the work file's old name leaves its target as it was.
+TEST_F(VyrutilImport, ALinkAtTheOldWorkFileNameIsNotWrittenThrough) {
+  Configure(BbsType::Maximus301);
+  WriteBbsFile("FILEAREA.CTL", "FileArea 1\r\nDesc One\r\nEnd FileArea\r\nInclude more.ctl\r\n");
+  WriteBbsFile("MORE.CTL", "FileArea 2\r\nDesc Two\r\nEnd FileArea\r\n");
+  vyr::testing::WriteBytes(HostPath("CFG/LISTS.KEEP"), "the operator's file");
+  std::filesystem::create_symlink(HostPath("CFG/LISTS.KEEP"), HostPath("WORK/MAXTMP.VYR"));
+  const ChildResult run = Vyrutil({"import", "files"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(Config("FILEAREA.VYR").size(), 3 * kFileArea);
+  EXPECT_EQ(ReadBytes(HostPath("CFG/LISTS.KEEP")), "the operator's file");
+  EXPECT_TRUE(std::filesystem::is_symlink(HostPath("WORK/MAXTMP.VYR")));
+}
+
+// A Maximus 3 system as its sources ship it: message areas whose ACS names
+// classes of its ACCESS.CTL, and a NetMail area whose Style names no
+// format, which Maximus 3 keeps as Squish. (Fixtures written here in the
+// shape of those files.)
+TEST_F(VyrutilImport, AMaximus3SystemAsShipped) {
+  Configure(BbsType::Maximus301);
+  WriteBbsFile("ACCESS.CTL",
+               "% User levels section\r\n"
+               "Access Transient\r\n        Level 0\r\n        Alias Twit\r\n"
+               "        Oldpriv -2\r\nEnd Access\r\n\r\n"
+               "Access Demoted\r\n        Level 10\r\n        Oldpriv 0\r\nEnd Access\r\n"
+               "Access Sysop\r\n        Level 100\r\n        Oldpriv 10\r\nEnd Access\r\n");
+  WriteBbsFile("MSGAREA.CTL",
+               "% MSGAREA.CTL - message areas\r\n"
+               "MsgArea 1\r\n        % The 'ACS' keyword defines the privilege level\r\n"
+               "        ACS     Transient\r\n        Desc    Comments to the SysOp\r\n"
+               "        Style   Squish Local Pvt\r\n\tPath\tMsg\\Private\r\nEnd MsgArea\r\n"
+               "MsgArea 2\r\n        ACS     Demoted\r\n\tDesc\tPublic Messages\r\n"
+               "        Style   Squish Local Pub Pvt\r\n        Path    Msg\\Public\r\n"
+               "End MsgArea\r\n"
+               "MsgArea NET\r\n\tACS\tSysop\r\n\tDesc\tNetMail\r\n\tPath\tMsg\\Net\r\n"
+               "        Style   Net Pvt\r\nEnd MsgArea\r\n");
+  std::filesystem::create_directories(HostPath("BBS/MSG"));
+  vyr::testing::WriteBytes(HostPath("BBS/MSG/NET.SQD"), "");
+  const ChildResult run = Vyrutil({"import", "messages"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  const auto area = [&](const std::string& name, std::uint16_t level, const std::string& path,
+                        std::uint16_t board) {
+    return RecordBytes(kMsgArea)
+        .Field(0, name, 41)
+        .U16(122, level)
+        .U16(124, 3)
+        .U16(126, board)
+        .Field(130, path, 329)
+        .Bytes();
+  };
+  EXPECT_EQ(Config("MSGAREA.VYR"),
+            Records({area("Comments to the SysOp", 0xFFFE, "MSG\\PRIVATE", 1),
+                     area("Public Messages", 0, "MSG\\PUBLIC", 2),
+                     area("NetMail", 10, bbsDirectory_ + "MSG\\NET", 3)}));
 }
 
 }  // namespace
