@@ -60,11 +60,13 @@ endfunction()
 
 # A library of one subsystem, in src/<subsystem>: sources listed by name,
 # headers found as "subsystem/header.hpp" by whoever links it (see above).
+# DEPENDS are the libraries its headers use too, so that whoever links it
+# sees them as well; PRIVATE_DEPENDS are those its sources alone use.
 function(vyr_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS;HEADERS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   vyr_include_root(${name} HEADERS ${ARG_HEADERS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   vyr_target_options(${name})
 endfunction()
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bbsimport/maximus_control_files.hpp"
-#include "console/string_tools.hpp"
 #include "dates/calendar.hpp"
 #include "fileutil/toolbox.hpp"
+#include "platform/string_tools.hpp"
 
 namespace {
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            static_cast<std::int16_t>(third));
 
   (void)vyr::bbsimport::PrivilegeLevel(text);
-  (void)vyr::console::StringTools::DigitsValue(text);
+  (void)vyr::platform::StringTools::DigitsValue(text);
 
   // The text as a command line: words split at blanks, after a program name.
   std::vector<std::string> arguments{"VYRMAINT"};

@@ -8,16 +8,16 @@
 #include "bbsimport/concord_areas.hpp"
 #include "bbsimport/maximus_control_files.hpp"
 #include "bbsimport/package_formats.hpp"
-#include "console/string_tools.hpp"
 #include "platform/ascii.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/path.hpp"
 #include "platform/result.hpp"
+#include "platform/string_tools.hpp"
 
 namespace vyr::bbsimport {
 namespace {
 
-using console::StringTools;
+using platform::StringTools;
 
 // The longest error line kept; a longer one is cut.
 constexpr std::size_t kErrorTextRoom = 150;

@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "bbsimport/package_formats.hpp"
-#include "console/string_tools.hpp"
 #include "platform/ascii.hpp"
 #include "platform/path.hpp"
+#include "platform/string_tools.hpp"
 
 namespace vyr::bbsimport {
 namespace {
 
-using console::StringTools;
 using platform::Result;
+using platform::StringTools;
 
 constexpr std::size_t kValueRoom = 40;
 

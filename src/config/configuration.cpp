@@ -10,13 +10,14 @@
 #include "config/change_journal.hpp"
 #include "config/config_defaults.hpp"
 #include "config/record_bytes.hpp"
-#include "console/string_tools.hpp"
+#include "console/console_services.hpp"
 #include "platform/ascii.hpp"
 #include "platform/durable_files.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/path.hpp"
 #include "platform/record_io.hpp"
 #include "platform/result.hpp"
+#include "platform/string_tools.hpp"
 #include "platform/system.hpp"
 
 namespace vyr::config {
@@ -32,7 +33,7 @@ Configuration::Configuration(console::ConsoleServices& console)
 
 std::string Configuration::ConfigDirectory() {
   std::string directory = platform::GetEnvironment("VYR").value_or("");
-  console::StringTools::StripBackslash(directory);
+  platform::StringTools::StripBackslash(directory);
   if (!directory.empty()) platform::AddDirectorySeparator(directory);
   return directory;
 }
@@ -44,7 +45,7 @@ std::string Configuration::EnterConfigDirectory(bool upperCase) {
   // otherwise name the root directory (a lone backslash).
   if (!vyr || vyr->empty()) return {};
   std::string directory = upperCase ? platform::AsciiUpper(*vyr) : *vyr;
-  console::StringTools::StripBackslash(directory);
+  platform::StringTools::StripBackslash(directory);
   if (!platform::SplitPath(directory).drive.empty()) {
     toolbox_.ChangeToDirectory(directory);
   } else if (!directory.empty()) {

@@ -15,10 +15,13 @@
 
 #include "config/config_record.hpp"
 #include "config/record_layouts.hpp"
-#include "console/console_services.hpp"
 #include "fileutil/toolbox.hpp"
 #include "platform/durable_files.hpp"
 #include "platform/file.hpp"
+
+namespace vyr::console {
+class ConsoleServices;
+}
 
 namespace vyr::config {
 

@@ -1,6 +1,5 @@
-# String helpers, screen snapshot, boxes, dialogs, line editor.
+# Screen snapshot, boxes, dialogs, line editor.
 target_sources(vyr_console PRIVATE
-  string_tools.cpp
   utility2.cpp
   screen_kit.cpp
   line_editor.cpp)

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/string_tools.hpp"
+#include "platform/string_tools.hpp"
 
 namespace vyr::console {
 
@@ -95,7 +95,7 @@ class ScreenKit {
   std::int32_t HelpScreen() const { return helpScreen_; }
   void SetHelpScreen(std::int32_t screen) { helpScreen_ = screen; }
 
-  StringTools& Tools() { return tools_; }
+  platform::StringTools& Tools() { return tools_; }
   ConsoleServices& Console() { return console_; }
 
  private:
@@ -108,7 +108,7 @@ class ScreenKit {
 
   ConsoleServices& console_;
   Utility2* utility_;
-  StringTools tools_;
+  platform::StringTools tools_;
   std::int16_t editMode_ = 0;
   std::int32_t helpScreen_ = 0;
 };

@@ -104,7 +104,7 @@ void ShowHelp(console::ScreenKit& kit, OnlineBox& box, std::string_view configur
         (void)manual->ReadLine(kLinePiece);
         continue;
       }
-      console::StringTools::StripLineEnd(*line);
+      platform::StringTools::StripLineEnd(*line);
       if (line->size() > kShownLength) line->resize(kShownLength);
       ++n;
       box.AddItem(ListItem(std::move(*line), static_cast<std::int16_t>(n)), lines);

@@ -7,7 +7,7 @@
 
 #include "console/console_services.hpp"
 #include "console/screen_kit.hpp"
-#include "console/string_tools.hpp"
+#include "platform/string_tools.hpp"
 
 namespace vyr::editor {
 namespace {
@@ -39,9 +39,9 @@ void ListBox::Select() {
 
 void ListBox::FormatNumbered(std::string& line, int n) {
   std::string number = std::to_string(n);
-  console::StringTools::PadLeft(number, 4);
+  platform::StringTools::PadLeft(number, 4);
   line = line.empty() ? "   " + number + "  [Unused]" : "   " + number + "  " + line;
-  console::StringTools::PadRight(line, static_cast<int>(kLineLength));
+  platform::StringTools::PadRight(line, static_cast<int>(kLineLength));
 }
 
 void ListBox::FormatItem(std::string& line, int n) {

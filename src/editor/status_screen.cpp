@@ -1,8 +1,8 @@
 #include "editor/status_screen.hpp"
 
 #include "console/console_services.hpp"
-#include "console/string_tools.hpp"
 #include "fileutil/toolbox.hpp"
+#include "platform/string_tools.hpp"
 
 namespace vyr::editor {
 namespace {
@@ -81,8 +81,8 @@ void StatusScreen::DrawFrame(std::string_view bbsName, std::int32_t errorCount) 
 void StatusScreen::ShowStatus(StatusInfo& info, std::int32_t errorCount) {
   for (std::string* text : {&info.option, &info.area}) {
     if (text->size() > kValueWidth) text->resize(kValueWidth);
-    console::StringTools::StripLineEnd(*text);
-    console::StringTools::PadRight(*text, static_cast<int>(kValueWidth));
+    platform::StringTools::StripLineEnd(*text);
+    platform::StringTools::PadRight(*text, static_cast<int>(kValueWidth));
   }
   PutText(29, 13, kLabelAttribute, info.area);
   PutText(29, 14, kLabelAttribute, info.option);

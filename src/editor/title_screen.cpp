@@ -26,7 +26,7 @@ void DrawTitleScreen(console::ScreenKit& kit) {
     console.PrintText(Row(console::kShadeGlyph));
   }
   std::string title = "VYR 3.15 - Configuration";
-  console::StringTools::Centre78(title);
+  platform::StringTools::Centre78(title);
   console.MoveCursor(1, 1);
   kit.SetColours(console::kBlack, console::kCyan);
   console.PrintText(" " + title + " ");

@@ -137,9 +137,9 @@ void Toolbox::ApplyFileList(std::string_view listPath, int mode) {
   if (!list) return;
   while (std::optional<std::string> line = list->ReadLine(kListLineRoom)) {
     std::string spec = std::move(*line);
-    console::StringTools::StripLineEnd(spec);
-    console::StringTools::TrimLeft(spec);
-    console::StringTools::TrimRight(spec);
+    platform::StringTools::StripLineEnd(spec);
+    platform::StringTools::TrimLeft(spec);
+    platform::StringTools::TrimRight(spec);
     if (spec.empty() || spec.front() == ';') continue;
     const std::string from = DriveAndDirectory(spec);
     for (const platform::FoundEntry& found : platform::FindFiles(spec, 0)) {
@@ -196,7 +196,7 @@ void Toolbox::ChangeToDirectory(std::string_view path) {
   std::string directory(path);
   // A drive's root keeps its backslash: "C:" alone would name the drive's
   // current directory, not its root.
-  if (directory.size() > 3) console::StringTools::StripBackslash(directory);
+  if (directory.size() > 3) platform::StringTools::StripBackslash(directory);
   (void)platform::ChangeDirectory(directory);
 }
 

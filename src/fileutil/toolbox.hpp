@@ -16,10 +16,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "console/string_tools.hpp"
 #include "fileutil/archive_types.hpp"
 #include "fileutil/tracking_file.hpp"
 #include "platform/file.hpp"
+#include "platform/string_tools.hpp"
 
 namespace vyr::fileutil {
 
@@ -153,10 +153,9 @@ class Toolbox {
   // disk before the file is let go. An Error with the reason when the
   // file cannot be opened, created, read or written.
   static platform::Result<TrackingRecord> MarkTracking(std::string_view directory,
-                                                       std::string_view name,
-                                                       std::uint16_t flags);
+                                                       std::string_view name, std::uint16_t flags);
 
-  console::StringTools strings;
+  platform::StringTools strings;
 
  private:
   // Keeps the message (cut to kMessageRoom), hands it on as an error and counts it.

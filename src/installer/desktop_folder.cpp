@@ -1,8 +1,8 @@
 #include "installer/desktop_folder.hpp"
 
 #include "console/screen_kit.hpp"
-#include "console/string_tools.hpp"
 #include "platform/path.hpp"
+#include "platform/string_tools.hpp"
 #include "platform/system.hpp"
 
 namespace vyr::installer {
@@ -39,7 +39,7 @@ void RunDesktopFolderStep(InstallerState& state, console::ConsoleServices& conso
         state.installDir.empty() ? 0 : static_cast<unsigned char>(state.installDir[0]);
     platform::SetCurrentDrive(letter - 64);
   }
-  console::StringTools::StripBackslash(state.installDir);
+  platform::StringTools::StripBackslash(state.installDir);
   // A directory that cannot be entered leaves the script unfound, which
   // the command processor reports itself.
   (void)platform::ChangeDirectory(state.installDir);
@@ -48,7 +48,7 @@ void RunDesktopFolderStep(InstallerState& state, console::ConsoleServices& conso
   platform::RunCommandProcessor(kFolderScript);
   console.Resume();
 
-  console::StringTools::StripBackslash(state.sourceDir);
+  platform::StringTools::StripBackslash(state.sourceDir);
   (void)platform::ChangeDirectory(state.sourceDir);
   if (switchDrive) platform::SetCurrentDrive(rememberedDrive);
 }

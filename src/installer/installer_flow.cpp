@@ -48,7 +48,7 @@ void DrawTitleScreen(ConsoleServices& console, ProgramGlobals& globals) {
   console.MoveCursor(1, 1);
   globals.screenKit.SetColours(console::kBlack, console::kCyan);
   std::string title = "VYR " + std::string(kVersion) + " - Installation";
-  console::StringTools::Centre78(title);
+  platform::StringTools::Centre78(title);
   console.Print(" %s ", title.c_str());
   console.MoveCursor(1, 2);
   globals.screenKit.SetColours(console::kBlack, console::kBlue);

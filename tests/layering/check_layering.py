@@ -21,9 +21,9 @@ ALLOWED = {
     "console": {"platform"},
     "terminal": {"console", "platform"},
     "dates": {"platform"},
-    "fileutil": {"platform", "console"},
+    "fileutil": {"platform"},
     "config": {"platform", "console", "dates", "fileutil"},
-    "bbsimport": {"platform", "console", "dates", "fileutil", "config"},
+    "bbsimport": {"platform", "dates", "fileutil", "config"},
     "editor": {"platform", "console", "config", "bbsimport", "dates", "fileutil"},
     # The installer library may use every library; its program's entry also
     # takes the terminal (the build keeps the library itself off it).
@@ -57,14 +57,15 @@ def owner(path):
     return None
 
 
-def violations(files, project_folders):
+def violations(files, project_folders, allowed=None):
     """Messages for the edges the table does not allow.
 
     files: (path relative to the project, text) pairs. project_folders: the
     names an include may start with that are the project's own (the folders
     of src/ and tests/); other includes (libraries of the system) are not
-    the layering's business.
+    the layering's business. allowed: the table (ALLOWED by default).
     """
+    ALLOWED = globals()["ALLOWED"] if allowed is None else allowed
     found = []
     for path, text in files:
         source = owner(path)

@@ -7,10 +7,24 @@ from check_layering import violations
 FOLDERS = {"platform", "console", "terminal", "dates", "fileutil", "config", "bbsimport", "editor",
            "installer", "support"}
 
+# A layering of its own for the made-up trees, whatever the project's is.
+TABLE = {
+    "platform": set(),
+    "console": {"platform"},
+    "terminal": {"console", "platform"},
+    "dates": {"platform"},
+    "fileutil": {"platform", "console"},
+    "config": {"platform", "console", "fileutil"},
+    "bbsimport": {"platform", "console", "fileutil", "config"},
+    "editor": {"platform", "console", "config", "bbsimport", "dates", "fileutil"},
+    "installer": {"platform", "console", "terminal", "dates", "fileutil", "config", "bbsimport",
+                  "editor"},
+}
+
 
 def check(path, *includes):
     text = "".join(f'#include "{include}"\n' for include in includes)
-    return violations([(path, text)], FOLDERS)
+    return violations([(path, text)], FOLDERS, TABLE)
 
 
 class LayeringCheck(unittest.TestCase):
@@ -75,7 +89,7 @@ class LayeringCheck(unittest.TestCase):
         text = ('#include "console/screen_kit.hpp"\n'
                 '// #include "terminal/terminal_backend.hpp"\n'
                 '  #  include "terminal/terminal_backend.hpp"\n')
-        self.assertEqual(violations([("src/console/x.cpp", text)], FOLDERS),
+        self.assertEqual(violations([("src/console/x.cpp", text)], FOLDERS, TABLE),
                          ["src/console/x.cpp:3: console may not use terminal "
                           "(terminal/terminal_backend.hpp)"])
 

@@ -16,11 +16,11 @@
 #include "commands.hpp"
 #include "config/configuration.hpp"
 #include "configuration_session.hpp"
-#include "console/string_tools.hpp"
 #include "fileutil/toolbox.hpp"
 #include "platform/durable_files.hpp"
 #include "platform/file.hpp"
 #include "platform/filesystem.hpp"
+#include "platform/string_tools.hpp"
 
 namespace vyr::vyrutil {
 namespace {
@@ -209,7 +209,7 @@ std::string DoneFlags(const std::string& text) {
 std::string TrackingDirectory(const TrackArguments& args) {
   if (args.directory.empty()) return config::Configuration::ConfigDirectory();
   std::string directory = args.directory;
-  console::StringTools::AddBackslash(directory);
+  platform::StringTools::AddBackslash(directory);
   return directory;
 }
 

@@ -1,10 +1,10 @@
-#include "console/string_tools.hpp"
+#include "platform/string_tools.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 
-namespace vyr::console {
+namespace vyr::platform {
 namespace {
 
 bool IsBlankOrTab(char c) {
@@ -130,4 +130,4 @@ void StringTools::UnderscoresToSpaces(std::string& text) {
   std::replace(text.begin(), text.end(), '_', ' ');
 }
 
-}  // namespace vyr::console
+}  // namespace vyr::platform

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace vyr::console {
+namespace vyr::platform {
 
 class StringTools {
  public:
@@ -63,4 +63,4 @@ class StringTools {
   static void UnderscoresToSpaces(std::string& text);
 };
 
-}  // namespace vyr::console
+}  // namespace vyr::platform
