@@ -337,15 +337,20 @@ DecodedMsgArea ReadMsgAreaControlBlock(platform::File& file, const ControlFileFo
 }  // namespace
 
 std::optional<std::string> ReadControlLine(platform::File& file, std::size_t maxChars) {
-  std::string line;
-  char c = 0;
-  while (line.size() < maxChars && file.Read(&c, 1).value_or(0) == 1) {
-    // In text mode a carriage return still here was not followed by a line feed.
-    if (c == '\r') c = '\n';
-    line += c;
-    if (c == '\n') break;
-  }
-  if (line.empty()) return std::nullopt;
+  const std::int64_t start = file.Tell();
+  std::optional<std::string> line = file.ReadLine(maxChars);
+  if (!line) return std::nullopt;
+  // A line stops at its first line feed, so a carriage return can only be
+  // one before it (binary mode) or one alone, which ends the line there.
+  // The characters before it came from as many bytes, and the next line
+  // starts right after it.
+  const auto cr = line->find('\r');
+  if (cr == std::string::npos) return line;
+  const bool beforeLineFeed = cr + 2 == line->size() && line->back() == '\n';
+  line->resize(cr);
+  *line += '\n';
+  if (!beforeLineFeed)
+    (void)file.Seek(start + static_cast<std::int64_t>(cr) + 1, platform::SeekFrom::Start);
   return line;
 }
 
