@@ -1,40 +1,52 @@
 #!/usr/bin/env python3
 """Checks that the includes between subsystems follow the layering.
 
-Reads every `#include "subsystem/..."` line of the sources under src/ and
-tools/ and fails on any edge the table below does not list. A subsystem is
-the first folder of an include's path; a file in src/<subsystem>/ belongs to
-that subsystem, a file under tools/ to the tools.
+The link lines of the libraries (DEPENDS in each src/<subsystem>/CMakeLists.txt)
+are the layering's one statement. The build writes what they give: for every
+library and program of src/, the folder of its sources and the subsystems
+whose headers it sees (cmake/ProjectOptions.cmake, vyr_write_layering). This
+check reads that file and fails on any `#include "subsystem/..."` of src/
+that the targets of the file's folder do not see, and on any row of the
+README's table of targets that says otherwise than the link lines. A file
+under tools/ may use every library.
 
-    check_layering.py PROJECT_ROOT
+    check_layering.py PROJECT_ROOT LAYERING_FILE
 """
 
 import os
 import re
 import sys
 
-# What each subsystem may include besides itself. Nothing points upwards:
-# the console knows no library, the platform nothing above it, and no
-# library knows the terminal backend (programs and their tests link it).
-ALLOWED = {
-    "platform": set(),
-    "console": {"platform"},
-    "terminal": {"console", "platform"},
-    "dates": {"platform"},
-    "fileutil": {"platform"},
-    "config": {"platform", "console", "dates", "fileutil"},
-    "bbsimport": {"platform", "dates", "fileutil", "config"},
-    "editor": {"platform", "console", "config", "bbsimport", "dates", "fileutil"},
-    # The installer library may use every library; its program's entry also
-    # takes the terminal (the build keeps the library itself off it).
-    "installer": {"platform", "console", "terminal", "dates", "fileutil", "config", "bbsimport",
-                  "editor"},
-}
 # Tools and programs sit on top of everything.
 TOOLS = "tools"
+README_HEADING = "### Targets and what each may use"
 
 SOURCE_SUFFIXES = (".cpp", ".hpp", ".h", ".cc")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/([^"]+)"')
+README_ROW = re.compile(r"^\|\s*`(vyr_[a-z_]+)`\s*\|([^|]*)\|")
+
+
+def read_layering(text):
+    """{target: (folder, set of subsystems it sees)} from the build's file."""
+    layering = {}
+    for line in text.splitlines():
+        if not line.strip() or line.startswith("#"):
+            continue
+        target, folder, *seen = line.split()
+        layering[target] = (folder, set(seen))
+    return layering
+
+
+def allowed_by_folder(layering):
+    """What the files of each subsystem folder of src/ may include: what the
+    folder's targets see together, the folder itself aside."""
+    allowed = {}
+    for folder, seen in layering.values():
+        parts = folder.split("/")
+        if len(parts) != 2 or parts[0] != "src":
+            continue
+        allowed.setdefault(parts[1], set()).update(seen - {parts[1]})
+    return allowed
 
 
 def include_edges(path, text):
@@ -57,34 +69,67 @@ def owner(path):
     return None
 
 
-def violations(files, project_folders, allowed=None):
+def violations(files, project_folders, allowed):
     """Messages for the edges the table does not allow.
 
     files: (path relative to the project, text) pairs. project_folders: the
     names an include may start with that are the project's own (the folders
     of src/ and tests/); other includes (libraries of the system) are not
-    the layering's business. allowed: the table (ALLOWED by default).
+    the layering's business. allowed: {subsystem: what it may include}.
     """
-    ALLOWED = globals()["ALLOWED"] if allowed is None else allowed
     found = []
     for path, text in files:
         source = owner(path)
         if source is None:
             continue
-        if source != TOOLS and source not in ALLOWED:
+        if source != TOOLS and source not in allowed:
             found.append(f"{path}: subsystem '{source}' is not in the layering table")
             continue
         for number, target, included in include_edges(path, text):
-            if target not in project_folders and target not in ALLOWED:
+            if target not in project_folders and target not in allowed:
                 continue
-            if source == TOOLS and target in ALLOWED:
+            if source == TOOLS and target in allowed:
                 continue
             if target == source:
                 continue
-            if target not in ALLOWED:
+            if target not in allowed:
                 found.append(f"{path}:{number}: includes {included}, which is no library")
-            elif target not in ALLOWED[source]:
+            elif target not in allowed[source]:
                 found.append(f"{path}:{number}: {source} may not use {target} ({included})")
+    return found
+
+
+def readme_rows(text):
+    """{library: set of subsystems} from the README's table of targets."""
+    rows = {}
+    inside = False
+    for line in text.splitlines():
+        if line.startswith("#"):
+            inside = line.strip() == README_HEADING
+            continue
+        match = README_ROW.match(line) if inside else None
+        if match:
+            names = match.group(2).strip()
+            rows[match.group(1)] = (set() if names == "nothing of ours" else
+                                    {name.strip() for name in names.split(",")})
+    return rows
+
+
+def readme_mismatches(rows, layering):
+    """Messages for the libraries whose row says otherwise than their link lines."""
+    found = []
+    for target, (folder, seen) in sorted(layering.items()):
+        if not target.startswith("vyr_"):
+            continue
+        uses = seen - {folder.split("/")[-1]}
+        if target not in rows:
+            found.append(f"README.md: the table of targets has no row for {target}")
+        elif rows[target] != uses:
+            found.append(f"README.md: {target} may use {', '.join(sorted(uses)) or 'nothing'} "
+                         f"by its link lines, the table says "
+                         f"{', '.join(sorted(rows[target])) or 'nothing'}")
+    for target in sorted(set(rows) - set(layering)):
+        found.append(f"README.md: the table of targets names {target}, which the build has not")
     return found
 
 
@@ -108,19 +153,24 @@ def project_folders(root):
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) != 3:
         print(__doc__.strip().splitlines()[-1].strip(), file=sys.stderr)
         return 2
-    root = argv[1]
+    root, layering_file = argv[1], argv[2]
+    with open(layering_file, encoding="utf-8") as text:
+        layering = read_layering(text.read())
+    with open(os.path.join(root, "README.md"), encoding="utf-8") as text:
+        rows = readme_rows(text.read())
     files = list(project_files(root))
-    found = violations(files, project_folders(root))
+    found = violations(files, project_folders(root), allowed_by_folder(layering))
+    found += readme_mismatches(rows, layering)
     for message in found:
         print(message, file=sys.stderr)
     if found:
-        print(f"{len(found)} include(s) against the layering (see tests/layering/check_layering.py)",
+        print(f"{len(found)} place(s) against the layering (see tests/layering/check_layering.py)",
               file=sys.stderr)
         return 1
-    print(f"{len(files)} files follow the layering")
+    print(f"{len(files)} files and the README's table follow the link lines")
     return 0
 
 

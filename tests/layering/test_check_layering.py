@@ -2,7 +2,8 @@
 
 import unittest
 
-from check_layering import violations
+from check_layering import (allowed_by_folder, read_layering, readme_mismatches, readme_rows,
+                            violations)
 
 FOLDERS = {"platform", "console", "terminal", "dates", "fileutil", "config", "bbsimport", "editor",
            "installer", "support"}
@@ -96,6 +97,76 @@ class LayeringCheck(unittest.TestCase):
     def test_a_subsystem_missing_from_the_table_is_reported(self):
         self.assertEqual(check("src/newpart/a.cpp", "platform/file.hpp"),
                          ["src/newpart/a.cpp: subsystem 'newpart' is not in the layering table"])
+
+
+# What the build writes: a library that takes the console privately, one
+# that links it, and a program beside a library in one folder.
+LAYERING = """# target folder subsystems-it-sees...
+vyr_platform src/platform
+vyr_console src/console platform
+vyr_config src/config console platform
+vyr_bbsimport src/bbsimport config platform
+vyr_payload src/installer platform
+vyr_installer src/installer config console installer platform
+vyrinst-program src/installer config console installer platform terminal
+"""
+
+README = """## Layout
+
+| `vyr_console` | something else | text |
+
+### Targets and what each may use
+
+| target | may use | |
+| --- | --- | --- |
+| `vyr_platform` | nothing of ours | |
+| `vyr_console` | platform | |
+| `vyr_config` | console, platform | the console privately |
+| `vyr_bbsimport` | config, platform | |
+| `vyr_payload` | platform | |
+| `vyr_installer` | config, console, platform | the program adds the terminal |
+
+## Settings
+"""
+
+
+class LinkLines(unittest.TestCase):
+    def test_a_folder_may_use_what_its_targets_see(self):
+        allowed = allowed_by_folder(read_layering(LAYERING))
+        self.assertEqual(allowed["platform"], set())
+        self.assertEqual(allowed["bbsimport"], {"config", "platform"})
+        # The program's terminal counts for its folder; the folder itself does not.
+        self.assertEqual(allowed["installer"], {"config", "console", "platform", "terminal"})
+
+    def test_includes_are_checked_against_the_link_lines(self):
+        allowed = allowed_by_folder(read_layering(LAYERING))
+        text = '#include "config/store.hpp"\n#include "console/screen_kit.hpp"\n'
+        self.assertEqual(violations([("src/bbsimport/ra.cpp", text)], FOLDERS, allowed),
+                         ["src/bbsimport/ra.cpp:2: bbsimport may not use console "
+                          "(console/screen_kit.hpp)"])
+
+    def test_readme_rows_that_agree_pass(self):
+        self.assertEqual(readme_mismatches(readme_rows(README), read_layering(LAYERING)), [])
+
+    def test_each_readme_row_that_says_otherwise_is_reported(self):
+        wrong = [
+            ("| `vyr_bbsimport` | config, platform | |",
+             "| `vyr_bbsimport` | config, console, platform | |",
+             "README.md: vyr_bbsimport may use config, platform by its link lines, the table "
+             "says config, console, platform"),
+            ("| `vyr_platform` | nothing of ours | |", "| `vyr_platform` | console | |",
+             "README.md: vyr_platform may use nothing by its link lines, the table says console"),
+            ("| `vyr_payload` | platform | |\n", "",
+             "README.md: the table of targets has no row for vyr_payload"),
+            ("| `vyr_payload` | platform | |\n",
+             "| `vyr_payload` | platform | |\n| `vyr_gone` | platform | |\n",
+             "README.md: the table of targets names vyr_gone, which the build has not"),
+        ]
+        for row, replacement, message in wrong:
+            with self.subTest(message=message):
+                readme = README.replace(row, replacement)
+                self.assertEqual(readme_mismatches(readme_rows(readme), read_layering(LAYERING)),
+                                 [message])
 
 
 if __name__ == "__main__":
