@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <filesystem>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "bbsimport/package_formats.hpp"
