@@ -61,12 +61,16 @@ class ImportInTerminal(unittest.TestCase):
         with open(os.path.join(self.bbs, "FILES.RA"), "wb") as f:
             f.write(remote_access_area(7, "Games") + remote_access_area(9, "Utilities"))
         self.assertEqual(self.run_in_terminal("import", "files"), 0, "\n".join(self.term.screen()))
-        screen = self.term.screen()
-        # The areas were shown on the status screen, not as lines: the
-        # summary is the first thing on the normal screen.
-        self.assertEqual(screen[0].rstrip(),
-                         "File areas of RemoteAccess 2.50: 0 kept, 0 replaced, 2 new, 0 marked deleted")
-        self.assertEqual(screen[1].rstrip(), "[exited 0]")
+        screen = self.term.logical_lines()
+        # The status screen showed the areas as they were read; once the
+        # terminal is back, the same lines as off a terminal stay on the
+        # normal screen, and the summary after them.
+        self.assertEqual(screen[:4], [
+            "    1     7  Games                                     new",
+            "    2     9  Utilities                                 new",
+            "File areas of RemoteAccess 2.50: 0 kept, 0 changed, 0 replaced, 2 new, "
+            "0 marked deleted",
+            "[exited 0]"])
         with open(os.path.join(self.config, "FILEAREA.VYR"), "rb") as f:
             areas = f.read()
         self.assertEqual(len(areas), 3 * FILE_AREA_SIZE)

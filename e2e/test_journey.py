@@ -230,11 +230,15 @@ class FirstConfiguration(unittest.TestCase):
         self.assertEqual(text(main, BBS_DIRECTORY, 41), self.bbs + "/")
         self.assertEqual(text(main, WORK_DIRECTORY, 41), self.scratch + "/")
 
-    def import_areas(self, kind, summary):
+    def import_areas(self, kind, summary, *report):
         t = self.vyrutil_in_terminal("import", kind)
         self.assertEqual(t.exit_status(), 0, "\n".join(self.lines()))
-        # The status screen showed the areas; the summary stays behind it.
-        self.assertEqual(self.lines()[:2], [summary, "[exited 0]"])
+        # The status screen showed the areas; the report's lines and the
+        # summary stay behind it.
+        lines = self.term.logical_lines()
+        end = lines.index("[exited 0]")
+        self.assertEqual(lines[end - 1], summary)
+        self.assertEqual(lines[:end - 1], list(report))
 
     def show_areas(self, kind, *expected):
         t = self.vyrutil_in_terminal("areas", kind)
@@ -269,9 +273,16 @@ class FirstConfiguration(unittest.TestCase):
                             ra_msg_area(1, "Local", 0x00, 5, "")
                             + ra_msg_area(7, "Echo", 0x80, 20, "c:\\jam\\echo\\"), FIRST_STAMP)
         self.import_areas("files",
-                          "File areas of RemoteAccess 2.50: 0 kept, 0 replaced, 3 new, 0 marked deleted")
+                          "File areas of RemoteAccess 2.50: 0 kept, 0 changed, 0 replaced, 3 new, "
+                          "0 marked deleted",
+                          "    1     3  Games                                     new",
+                          "    2     5  Utilities                                 new",
+                          "    3     9  Uploads                                   new")
         self.import_areas("messages",
-                          "Message areas of RemoteAccess 2.50: 0 kept, 0 replaced, 2 new, 0 marked deleted")
+                          "Message areas of RemoteAccess 2.50: 0 kept, 0 changed, 0 replaced, 2 new, "
+                          "0 marked deleted",
+                          "    1     1  Local                                     new",
+                          "    2     7  Echo                                      new")
         bbs = self.bbs + "/"
         areas = self.config_file("FILEAREA.VYR")
         self.assertEqual(len(areas), 4 * FILE_AREA)
@@ -319,7 +330,12 @@ class FirstConfiguration(unittest.TestCase):
         self.assertIn("File areas: changed since the last import", self.lines())
         self.assertIn("Message areas: unchanged since the last import", self.lines())
         self.import_areas("files",
-                          "File areas of RemoteAccess 2.50: 1 kept, 2 replaced, 1 new, 0 marked deleted")
+                          "File areas of RemoteAccess 2.50: 1 kept, 0 changed, 2 replaced, 1 new, "
+                          "0 marked deleted",
+                          "    1     3  Games                                     kept",
+                          "    2     9  Uploads                                   replaces 5 Utilities",
+                          "    3    11  Graphics                                  replaces 9 Uploads",
+                          "    4    12  Music                                     new")
         areas = self.config_file("FILEAREA.VYR")
         self.assertEqual(len(areas), 5 * FILE_AREA)
         self.assert_file_area(areas, 1, "Games", 3, 20, 0x0000, bbs + "FILES\\GAMES\\")
@@ -409,7 +425,10 @@ class FirstConfiguration(unittest.TestCase):
                             b"FileArea 2\r\n\tType CD\r\n\tAcs Normal\r\n\tDesc Shareware CD\r\n"
                             b"\tDownload CDROM\\SHARE\r\nEnd FileArea\r\n", SECOND_STAMP)
         self.import_areas("files",
-                          "File areas of Maximus 2.02: 0 kept, 0 replaced, 2 new, 0 marked deleted")
+                          "File areas of Maximus 2.02: 0 kept, 0 changed, 0 replaced, 2 new, "
+                          "0 marked deleted",
+                          "    1     1  Games and Utilities for OS/2              new",
+                          "    2     2  Shareware CD                              new")
         areas = self.config_file("FILEAREA.VYR")
         self.assertEqual(len(areas), 3 * FILE_AREA)
         # Storage type 2: FILES.BBS, with the path of its list.

@@ -68,6 +68,13 @@ class TmuxTerminal:
         lines += [""] * (25 - len(lines))
         return [line.ljust(80) for line in lines]
 
+    def logical_lines(self):
+        """The pane's lines as the program wrote them: a line longer than the
+        pane, which the terminal wrapped, is one line again; trailing blanks
+        are dropped."""
+        out = self._tmux("capture-pane", "-p", "-J", "-t", "e2e").stdout
+        return [line.rstrip() for line in out.split("\n")]
+
     def screen_with_attributes(self):
         return self._tmux("capture-pane", "-p", "-e", "-t", "e2e").stdout
 

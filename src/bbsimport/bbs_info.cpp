@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -326,8 +327,25 @@ std::optional<std::vector<std::uint8_t>> BBSInfo::CompanionRecord(int number) {
   return bytes;
 }
 
+void BBSInfo::NoteCut(std::string_view field, std::size_t given, std::size_t kept) {
+  for (CutValue& cut : cuts_) {
+    if (cut.field != field) continue;
+    // Cut once as given and once more when completed: the longest counts.
+    cut.given = std::max(cut.given, given);
+    cut.kept = std::min(cut.kept, kept);
+    return;
+  }
+  cuts_.push_back({field, given, kept});
+}
+
+template <std::size_t N>
+void BBSInfo::Store(platform::Text<N>& field, std::string_view name, std::string_view text) {
+  if (!field.Set(text)) NoteCut(name, text.size(), platform::Text<N>::kRoom);
+}
+
 bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
   ++fileAreaCounter_;
+  cuts_.clear();
   if (package_ == nullptr || AtEnd()) return false;
   area.tagCrc = 0;
 
@@ -343,11 +361,13 @@ bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
   }
   if (!decoded) return false;
 
-  if (decoded->name) area.name.Set(*decoded->name);
-  if (decoded->downloadDirectory) area.downloadDirectory.Set(*decoded->downloadDirectory);
-  if (decoded->fileList) area.fileListPath.Set(*decoded->fileList);
+  if (decoded->name) Store(area.name, "name", *decoded->name);
+  if (decoded->downloadDirectory) {
+    Store(area.downloadDirectory, "downloadDirectory", *decoded->downloadDirectory);
+  }
+  if (decoded->fileList) Store(area.fileListPath, "fileListPath", *decoded->fileList);
   if (decoded->tag) {
-    area.tag.Set(*decoded->tag);
+    Store(area.tag, "tag", *decoded->tag);
     area.tagCrc = fileutil::Toolbox::RawCrcOfUpperName(area.tag.Get());
   }
   if (decoded->securityLevel) area.security = *decoded->securityLevel;
@@ -367,6 +387,7 @@ bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
 
 bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
   ++msgAreaCounter_;
+  cuts_.clear();
   if (package_ == nullptr || AtEnd()) return false;
   area.baseType = Code(MsgBaseType::Other);
 
@@ -380,8 +401,8 @@ bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
   }
   if (!decoded) return false;
 
-  if (decoded->name) area.name.Set(*decoded->name);
-  if (decoded->basePath) area.path.Set(*decoded->basePath);
+  if (decoded->name) Store(area.name, "name", *decoded->name);
+  if (decoded->basePath) Store(area.path, "path", *decoded->basePath);
   if (decoded->securityLevel) area.security = *decoded->securityLevel;
   area.baseType = Code(decoded->baseType);
   area.board = decoded->board;
@@ -413,7 +434,7 @@ bool BBSInfo::Exists(const std::string& path) const {
 // CD-ROM that is not in its drive at the time of the import, say). The
 // separator that ends it is the one the path uses (/SRV/BBS/GAMES/, never
 // /SRV/BBS/GAMES/\).
-void BBSInfo::CleanUp(config::FileAreaRecord& area) const {
+void BBSInfo::CleanUp(config::FileAreaRecord& area) {
   if (area.bbsAreaNumber.Get() == 0)
     area.bbsAreaNumber = static_cast<std::int16_t>(fileAreaCounter_);
   std::string name = area.name.Get();
@@ -429,15 +450,20 @@ void BBSInfo::CleanUp(config::FileAreaRecord& area) const {
     directory = InBbsDirectory(directory);
   }
   platform::AddDirectorySeparator(directory);
-  area.downloadDirectory.Set(directory);
+  // Completed with the BBS directory, a directory can grow past its field.
+  Store(area.downloadDirectory, "downloadDirectory", directory);
 }
 
 // Name cut to 35 characters, numbering, and the message base path completed
 // the way the base stores it: a Squish base is found by its ".SQD" file, a
 // JAM base by its ".JHR" file; a path that does not exist as given is tried
 // relative to the BBS directory and kept in that form only if it exists there.
-void BBSInfo::CleanUp(config::MsgAreaRecord& area) const {
-  std::string name = AtMost(area.name.Get(), kMsgAreaNameRoom);
+void BBSInfo::CleanUp(config::MsgAreaRecord& area) {
+  std::string name = area.name.Get();
+  if (name.size() > kMsgAreaNameRoom) {
+    NoteCut("name", name.size(), kMsgAreaNameRoom);
+    name.resize(kMsgAreaNameRoom);
+  }
   StringTools::StripLineEnd(name);
   StringTools::TrimRight(name);
   area.name.Set(name);
@@ -460,7 +486,7 @@ void BBSInfo::CleanUp(config::MsgAreaRecord& area) const {
   // directory name earlier in the path (C:\BASES.SQD\ECHO).
   path.resize(path.size() - suffix.size());
   if (base == MsgBaseType::StarDotMsg) platform::AddDirectorySeparator(path);
-  area.path.Set(path);
+  Store(area.path, "path", path);
 }
 
 bool BBSInfo::TakeFileAreaStamps(const BbsSettings& settings) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bbsimport/maximus_control_files.hpp"
@@ -78,6 +79,15 @@ class BBSInfo {
   // The most areas one package file may give: as many as an area selection
   // holds. A file that would give more is refused at the open.
   static constexpr std::uint32_t kMostAreas = config::kSelectableAreas;
+  // A text of the package that did not fit the product's field it went
+  // into and was cut to fit (or to the length the area's rules allow).
+  struct CutValue {
+    std::string_view field;  // as the record's field catalogue names it
+    std::size_t given = 0;   // characters the package gave
+    std::size_t kept = 0;    // characters stored
+  };
+  // The texts cut in the area read last, each field once.
+  const std::vector<CutValue>& CutValues() const { return cuts_; }
 
  private:
   enum class Kind { FileAreas, MsgAreas };
@@ -93,8 +103,12 @@ class BBSInfo {
   std::optional<std::vector<std::uint8_t>> CompanionRecord(int number);
   bool AtEnd();
   void ReportFailure(std::string_view what, const std::string& path, const platform::Error& error);
-  void CleanUp(config::FileAreaRecord& area) const;
-  void CleanUp(config::MsgAreaRecord& area) const;
+  void CleanUp(config::FileAreaRecord& area);
+  void CleanUp(config::MsgAreaRecord& area);
+  // Stores a text into a field of the area, noting it when it is cut.
+  template <std::size_t N>
+  void Store(platform::Text<N>& field, std::string_view name, std::string_view text);
+  void NoteCut(std::string_view field, std::size_t given, std::size_t kept);
   // Whether a path exists, its directory read once per import.
   bool Exists(const std::string& path) const;
   std::string InBbsDirectory(std::string_view name) const;
@@ -113,6 +127,7 @@ class BBSInfo {
   std::uint32_t recordLength_ = 0;          // 0 for the text formats
   std::uint32_t pathRecordLength_ = 0;
   std::string errorText_;
+  std::vector<CutValue> cuts_;
   const PackageFormat* package_ = nullptr;
   BbsSettings settings_;
   // The directories the clean-up has looked into since the open, by their

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "config/configuration.hpp"
 #include "fileutil/toolbox.hpp"
@@ -17,12 +18,29 @@ namespace vyr::bbsimport {
 
 // What the import did with one record of the product's area file.
 enum class AreaOutcome {
-  Kept,           // an existing area, updated from the package
+  Kept,           // an existing area, found again as it was
   Added,          // a new area, appended
   MarkedDeleted,  // the package no longer has it
   // The record held another area (another number) before: the areas are
   // merged by position, so this area now has the settings of that one.
   Replaced,
+  Changed,  // an existing area (the same number) that the package changed
+};
+
+// One field of an area that the import changed, its values as shown to the
+// user: texts as stored (code page 437), numbers with the name of their
+// code ("2 (FILES.BBS)"), the imported flags by name ("On CD-ROM").
+struct FieldChange {
+  std::string field;  // as the record's field catalogue names it
+  std::string before;
+  std::string after;
+};
+
+// A text of the package cut to fit the product's field (BBSInfo::CutValues).
+struct CutField {
+  std::string field;
+  std::size_t given = 0;
+  std::size_t kept = 0;
 };
 
 struct AreaReport {
@@ -33,6 +51,10 @@ struct AreaReport {
   // Replaced: the area the record held before.
   std::int16_t replacedNumber = 0;
   std::string replacedName;
+  // Changed: what changed, in the order of the record.
+  std::vector<FieldChange> changes;
+  // Texts of the package that were cut to fit.
+  std::vector<CutField> cuts;
 };
 
 struct ImportOptions {
@@ -40,6 +62,10 @@ struct ImportOptions {
   fileutil::Toolbox::MessageSink messages;
   // Told of every record the import touched, in order.
   std::function<void(const AreaReport&)> observer;
+  // Tells what an import would do and writes nothing: the product's area
+  // file is read as it lies (a missing one has no areas) and neither it
+  // nor the header's stamps change.
+  bool dryRun = false;
 };
 
 // True when the import ran. False when the package's file cannot be opened

@@ -294,6 +294,67 @@ TEST_F(ImportDrivers, MessageAreasMergeAndTheCountBecomesTheNumberRead) {
   EXPECT_EQ(configuration_.header.msgAreaTime.Get(), kStampTime);
 }
 
+// An area found again under its own number is "changed" with each field
+// that changed, old and new (a code with its name), or kept. A dry run
+// tells the same and leaves the file, its count and the stamps alone.
+TEST_F(ImportDrivers, ChangedFieldsAreToldAndADryRunWritesNothing) {
+  UseBbs(BbsType::RemoteAccess250);
+  // MESSAGES.RA (224 bytes): board 21 as before but a JAM area now (bit 7
+  // of the attributes at 47) with a new name, level and path; board 22 as
+  // it was imported before.
+  WriteStampedBbsFile("MESSAGES.RA",
+                      Records({RecordBytes(224)
+                                   .U16(0, 21)
+                                   .Pascal(4, "New mail")
+                                   .U8(47, 0x80)
+                                   .U16(52, 7)
+                                   .Pascal(145, "C:\\JAM\\NEW"),
+                               RecordBytes(224).U16(0, 22).Pascal(4, "Old mail 2").U16(52, 1)}));
+  const std::string before = Records(
+      {OldMsgArea(1, 0), OldMsgArea(2, 0).Field(130, bbsDirectory_, 329), OldMsgArea(3, 0)});
+  WriteBytes("MSGAREA.VYR", before);
+  struct Told {
+    AreaOutcome outcome;
+    std::vector<std::tuple<std::string, std::string, std::string>> changes;
+    bool operator==(const Told&) const = default;
+  };
+  std::vector<Told> told;
+  ImportOptions options;
+  options.observer = [&](const AreaReport& report) {
+    Told entry{report.outcome, {}};
+    for (const FieldChange& change : report.changes) {
+      entry.changes.emplace_back(change.field, change.before, change.after);
+    }
+    told.push_back(entry);
+  };
+  const std::vector<Told> expected = {
+      {AreaOutcome::Changed,
+       {{"name", "Old mail 1", "New mail"},
+        {"security", "1", "7"},
+        {"baseType", "0 (Hudson)", "1 (JAM)"},
+        {"path", "C:\\OLDMSG\\", "C:\\JAM\\NEW"}}},
+      {AreaOutcome::Kept, {}},
+      {AreaOutcome::MarkedDeleted, {}},
+  };
+  for (const bool dryRun : {true, false}) {
+    SCOPED_TRACE(dryRun ? "dry run" : "import");
+    told.clear();
+    options.dryRun = dryRun;
+    configuration_.header.msgAreaDate = 0;
+    ASSERT_TRUE(ImportMsgAreas(configuration_, options));
+    EXPECT_EQ(told, expected);
+    EXPECT_EQ(configuration_.header.msgAreaDate.Get(), dryRun ? 0 : kStampDate);
+    if (dryRun) EXPECT_EQ(ReadBytes("MSGAREA.VYR"), before);
+  }
+  EXPECT_EQ(ReadBytes("MSGAREA.VYR"),
+            Records({OldMsgArea(1, 0)
+                         .Field(0, "New mail", 41)
+                         .U16(122, 7)
+                         .U16(124, 1)
+                         .Field(130, "C:\\JAM\\NEW", 329),
+                     OldMsgArea(2, 0).Field(130, bbsDirectory_, 329), OldMsgArea(3, 1)}));
+}
+
 TEST_F(ImportDrivers, NewMessageAreasAreAppendedWhole) {
   UseBbs(BbsType::Telegard302);
   WriteStampedBbsFile("MAREAS.DAT", Records({RecordBytes(380)

@@ -121,6 +121,12 @@ def run_commands(system):
     # The BBS drops a tenth of its areas.
     system.write_package(AREAS - AREAS // 10, SECOND_STAMP)
     system.run("outdated after the change", "outdated")
+    # What the import would do; it leaves every file as it was.
+    system.run("import files --dry-run", "import", "files", "--dry-run")
+    system.run("import messages --dry-run", "import", "messages", "--dry-run")
+    before = dict(system.outputs["files after the first import"])
+    system.files("files after the dry runs")
+    assert system.outputs["files after the dry runs"] == before, "a dry run wrote"
     system.run("import files again", "import", "files")
     system.run("import messages --pack", "import", "messages", "--pack")
     system.run("areas files", "areas", "files")

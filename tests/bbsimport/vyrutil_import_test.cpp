@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 
 #include "bbsimport/bbs_directory_fixture.hpp"
 #include "config/configuration.hpp"
@@ -97,7 +98,8 @@ TEST_F(VyrutilImport, FewerThenMoreAreasAcrossRuns) {
                                              ImportedFileArea(bbsDirectory_, 2, 0),
                                              ImportedFileArea(bbsDirectory_, 3, 0)}));
   EXPECT_NE(run.output.find("    3     3  Area 3"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("0 kept, 0 replaced, 3 new, 0 marked deleted"), std::string::npos)
+  EXPECT_NE(run.output.find("0 kept, 0 changed, 0 replaced, 3 new, 0 marked deleted"),
+            std::string::npos)
       << run.output;
   // The stamps of FILES.RA are in the saved header.
   const std::string main = Config("CONFIG.VYR");
@@ -135,6 +137,102 @@ TEST_F(VyrutilImport, FewerThenMoreAreasAcrossRuns) {
   run = Vyrutil({"import", "files", "--pack"});
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(Config("FILEAREA.VYR"), Records({zero, ImportedFileArea(bbsDirectory_, 1, 0)}));
+}
+
+// A RemoteAccess 2.50 file area: number, name, attributes (bit 3 on a
+// CD-ROM), download directory and level at their offsets in FILES.RA.
+std::string RemoteAccessFileArea(int number, const std::string& name, std::uint8_t attributes,
+                                 const std::string& directory, std::uint16_t level) {
+  return RecordBytes(168)
+      .U16(0, static_cast<std::uint16_t>(number))
+      .Pascal(4, name)
+      .U8(45, attributes)
+      .Pascal(46, directory)
+      .U16(138, level)
+      .Bytes();
+}
+
+// Every file below a directory with its bytes, to see that nothing changed.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    files[entry.path().string()] = entry.is_regular_file() ? ReadBytes(entry.path()) : "<dir>";
+  }
+  return files;
+}
+
+// "kept" only when nothing changed: an area of the same number whose name,
+// directory, level and flags the package changed says each, old and new.
+// A dry run prints the same report and writes nothing at all.
+TEST_F(VyrutilImport, ReportSaysWhatChangedAndADryRunWritesNothing) {
+  Configure(BbsType::RemoteAccess250);
+  WriteBbsFile("FILES.RA", RemoteAccessFileArea(3, "Games", 0, "GAMES", 20) +
+                               RemoteAccessFileArea(5, "Utilities", 0, "UTILS", 10));
+  // Nothing there yet: the dry run tells every area new and makes no file.
+  const auto before = Tree(scratch_.Root());
+  ChildResult dry = Vyrutil({"import", "files", "--dry-run"});
+  ASSERT_EQ(dry.exitCode, 0) << dry.errors;
+  EXPECT_EQ(dry.output,
+            "    1     3  Games                                     new\n"
+            "    2     5  Utilities                                 new\n"
+            "File areas of RemoteAccess 2.50 (dry run, nothing written): 0 kept, 0 changed, "
+            "0 replaced, 2 new, 0 marked deleted\n");
+  EXPECT_EQ(dry.errors, "");
+  EXPECT_EQ(Tree(scratch_.Root()), before);
+  ASSERT_EQ(Vyrutil({"import", "files"}).exitCode, 0);
+
+  WriteBbsFile("FILES.RA", RemoteAccessFileArea(3, "Misc files", 0x08, "MISC", 30) +
+                               RemoteAccessFileArea(5, "Utilities", 0, "UTILS", 10));
+  const std::string changed =
+      "    1     3  Misc files                                changed: name Games -> Misc files, "
+      "security 20 -> 30, flags none -> On CD-ROM, downloadDirectory " +
+      bbsDirectory_ + "GAMES\\ -> " + bbsDirectory_ + "MISC\\\n" +
+      "    2     5  Utilities                                 kept\n";
+  const auto imported = Tree(scratch_.Root());
+  dry = Vyrutil({"import", "files", "--dry-run"});
+  ASSERT_EQ(dry.exitCode, 0) << dry.errors;
+  EXPECT_EQ(dry.output, changed +
+                            "File areas of RemoteAccess 2.50 (dry run, nothing written): 1 kept, "
+                            "1 changed, 0 replaced, 0 new, 0 marked deleted\n");
+  EXPECT_EQ(Tree(scratch_.Root()), imported);
+
+  const ChildResult run = Vyrutil({"import", "files"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.output, changed +
+                            "File areas of RemoteAccess 2.50: 1 kept, 1 changed, 0 replaced, "
+                            "0 new, 0 marked deleted\n");
+  // The same import once more: nothing left to change.
+  const ChildResult again = Vyrutil({"import", "files"});
+  EXPECT_NE(again.output.find("    1     3  Misc files                                kept\n"),
+            std::string::npos)
+      << again.output;
+  EXPECT_EQ(Vyrutil({"import", "files", "--dry-run", "--pack"}).exitCode, 2);
+}
+
+// A text of the package longer than the product's field is cut as before,
+// and the report names the area and the field.
+TEST_F(VyrutilImport, ValuesCutToTheirFieldAreWarnings) {
+  Configure(BbsType::EzyCom);
+  // FILES.EZY (128 bytes): name, its FILEPATH.EZY record; FILEPATH.EZY (256
+  // bytes): a download directory whose length byte says 200 characters.
+  const std::string directory = "C:\\" + std::string(197, 'D');
+  WriteBbsFile("FILES.EZY", RecordBytes(128).Pascal(0, "Files").U16(41, 1).Bytes());
+  WriteBbsFile("FILEPATH.EZY", RecordBytes(256).Pascal(0, directory, 200).Bytes());
+  // MESSAGES.EZY (272 bytes): a name of 50 characters, of which 35 are kept.
+  const std::string name = "Discussions of everything under the sun and beyond";
+  ASSERT_EQ(name.size(), 50u);
+  WriteBbsFile("MESSAGES.EZY", RecordBytes(272).Pascal(0, name).Bytes());
+
+  ChildResult run = Vyrutil({"import", "files"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors,
+            "vyrutil: warning: file area 1 (record 1, Files): downloadDirectory of 200 characters "
+            "cut to 128\n");
+  EXPECT_EQ(Config("FILEAREA.VYR").substr(kFileArea + 195, 129), directory.substr(0, 128) + '\0');
+  run = Vyrutil({"import", "messages", "--dry-run"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors, "vyrutil: warning: message area 1 (record 1, " + name.substr(0, 35) +
+                            "): name of 50 characters cut to 35\n");
 }
 
 TEST_F(VyrutilImport, AMissingBbsFileChangesNothing) {

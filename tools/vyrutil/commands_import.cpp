@@ -54,8 +54,39 @@ std::string OutcomeText(const AreaReport& report) {
       // The record and its settings were those of another area.
       return "replaces " + std::to_string(report.replacedNumber) + " " +
              PrintableText(report.replacedName);
+    case AreaOutcome::Changed: {
+      std::string text = "changed:";
+      for (std::size_t i = 0; i < report.changes.size(); ++i) {
+        const bbsimport::FieldChange& change = report.changes[i];
+        text += (i == 0 ? " " : ", ") + change.field + " " + PrintableText(change.before) + " -> " +
+                PrintableText(change.after);
+      }
+      return text;
+    }
   }
   return "";
+}
+
+// One line of the import's report: record, area number, name and what was
+// done with it.
+std::string ReportLine(const AreaReport& report) {
+  char line[80];
+  std::snprintf(line, sizeof line, "%5d %5d  ", report.recordNumber, report.areaNumber);
+  std::string name = PrintableText(report.name);
+  // Padded to 40 characters as shown, which UTF-8 bytes do not count.
+  std::size_t shown = 0;
+  for (const char c : name) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  if (shown < 40) name.append(40 - shown, ' ');
+  return line + name + "  " + OutcomeText(report);
+}
+
+// A text of the package that was cut to fit: the area and the field, so
+// that a path that is now wrong does not pass unseen.
+std::string CutWarning(bool messages, const AreaReport& report, const bbsimport::CutField& cut) {
+  return "vyrutil: warning: " + std::string(messages ? "message" : "file") + " area " +
+         std::to_string(report.areaNumber) + " (record " + std::to_string(report.recordNumber) +
+         ", " + PrintableText(report.name) + "): " + cut.field + " of " +
+         std::to_string(cut.given) + " characters cut to " + std::to_string(cut.kept);
 }
 
 // The processing status screen on the terminal while an import runs: the
@@ -96,61 +127,73 @@ class ImportStatusScreen {
   std::string option_;
 };
 
-int RunImport(bool messages, bool pack) {
+int RunImport(bool messageAreas, bool pack, bool dryRun) {
   ConfigurationSession session;
-  // Held for the whole import, the save and the pack.
-  if (!session.Hold() || !session.OpenAndLoad()) return 1;
-  config::Configuration& configuration = session.configuration;
-  // Off a terminal the lines are the result. On one the status screen shows
-  // the import as it runs, or, when the terminal cannot be taken, the lines
-  // go to standard error as progress.
-  std::unique_ptr<ImportStatusScreen> status;
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    status = ImportStatusScreen::Open(
-        configuration.BbsName(), messages ? "Importing message areas" : "Importing file areas");
+  // Held for the whole import, the save and the pack. A dry run only
+  // looks: nothing is held, the main file is opened for reading.
+  if (dryRun) {
+    if (!session.OpenAndLoad(ConfigurationSession::Access::ReadOnly)) return 1;
+  } else if (!session.Hold() || !session.OpenAndLoad()) {
+    return 1;
   }
-  std::ostream& lines = isatty(STDOUT_FILENO) ? std::cerr : std::cout;
-  int counts[4] = {0, 0, 0, 0};  // by AreaOutcome
+  config::Configuration& configuration = session.configuration;
+  // On a terminal the status screen shows the import as it runs; the
+  // report's lines and warnings wait until the terminal is given back.
+  std::unique_ptr<ImportStatusScreen> status;
+  if (!dryRun && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    status = ImportStatusScreen::Open(
+        configuration.BbsName(), messageAreas ? "Importing message areas" : "Importing file areas");
+  }
+  int counts[5] = {0, 0, 0, 0, 0};  // by AreaOutcome
   int errors = 0;
-  std::vector<std::string> pending;  // messages wait until the terminal is given back
+  std::vector<std::string> lines;  // the report, on standard output
+  std::vector<std::string> notes;  // errors and warnings, on standard error
+  const auto say = [&](std::string text, bool toErrors) {
+    if (status) {
+      (toErrors ? notes : lines).push_back(std::move(text));
+    } else {
+      (toErrors ? std::cerr : std::cout) << text << "\n";
+    }
+  };
   bbsimport::ImportOptions options;
+  options.dryRun = dryRun;
   options.messages = [&](std::string_view text, int level) {
     if (level != -1) return;
     ++errors;
-    if (status) {
-      pending.emplace_back(text);
-    } else {
-      PrintError(text, level);
-    }
+    say("vyrutil: " + std::string(text), true);
   };
   options.observer = [&](const AreaReport& report) {
     ++counts[static_cast<int>(report.outcome)];
-    if (status) {
-      // The screen's cells hold code page 437, as the name is stored.
-      status->Show(report.name, errors);
-      return;
+    // The screen's cells hold code page 437, as the name is stored.
+    if (status) status->Show(report.name, errors);
+    say(ReportLine(report), false);
+    for (const bbsimport::CutField& cut : report.cuts) {
+      say(CutWarning(messageAreas, report, cut), true);
     }
-    char line[200];
-    std::snprintf(line, sizeof line, "%5d %5d  %-40s  %s", report.recordNumber, report.areaNumber,
-                  PrintableText(report.name).c_str(), OutcomeText(report).c_str());
-    lines << line << "\n";
   };
-  const bool ran = messages ? bbsimport::ImportMsgAreas(configuration, options)
-                            : bbsimport::ImportFileAreas(configuration, options);
+  const bool ran = messageAreas ? bbsimport::ImportMsgAreas(configuration, options)
+                                : bbsimport::ImportFileAreas(configuration, options);
   status.reset();
-  for (const std::string& text : pending) PrintError(text, -1);
+  for (const std::string& line : lines) std::cout << line << "\n";
+  std::cout.flush();
+  for (const std::string& text : notes) std::cerr << text << "\n";
   if (!ran) {
     // The reason is the error line above (the library's or the BBS reader's).
-    std::cerr << "vyrutil: the " << (messages ? "message" : "file") << " areas of "
+    std::cerr << "vyrutil: the " << (messageAreas ? "message" : "file") << " areas of "
               << configuration.BbsName() << " were not imported"
               << (errors == 0 && !session.failed ? " (the BBS's area file has no areas to read)"
                                                  : "")
               << "\n";
     return 1;
   }
-  std::cout << (messages ? "Message" : "File") << " areas of " << configuration.BbsName() << ": "
-            << counts[0] << " kept, " << counts[3] << " replaced, " << counts[1] << " new, "
-            << counts[2] << " marked deleted\n";
+  std::cout << (messageAreas ? "Message" : "File") << " areas of " << configuration.BbsName()
+            << (dryRun ? " (dry run, nothing written)" : "") << ": "
+            << counts[static_cast<int>(AreaOutcome::Kept)] << " kept, "
+            << counts[static_cast<int>(AreaOutcome::Changed)] << " changed, "
+            << counts[static_cast<int>(AreaOutcome::Replaced)] << " replaced, "
+            << counts[static_cast<int>(AreaOutcome::Added)] << " new, "
+            << counts[static_cast<int>(AreaOutcome::MarkedDeleted)] << " marked deleted\n";
+  if (dryRun) return session.failed ? 1 : 0;
   // The new stamps become permanent with the main file; packing saves it too.
   if (pack) {
     if (!configuration.PackRecordFiles(false)) {
@@ -269,8 +312,12 @@ void AddImportCommands(CLI::App& app, CommandContext& context) {
                    ->check(CLI::IsMember({"files", "messages"}));
   auto* pack = importing->add_flag("--pack")->description(
       "Pack the record files afterwards (drops the areas marked deleted)");
-  importing->callback([&context, kind, pack] {
-    context.exitCode = RunImport(kind->as<std::string>() == "messages", pack->count() > 0);
+  auto* dryRun = importing->add_flag("--dry-run")
+                     ->description("Print what the import would do, and write nothing");
+  dryRun->excludes(pack);
+  importing->callback([&context, kind, pack, dryRun] {
+    context.exitCode =
+        RunImport(kind->as<std::string>() == "messages", pack->count() > 0, dryRun->count() > 0);
   });
 
   auto* outdated = app.add_subcommand(
