@@ -16,6 +16,7 @@ check_all() {
   need ninja ninja-build
   need g++ g++
   need tmux tmux
+  need strace strace
   need python3 python3
   need /usr/include/gtest/gtest.h libgtest-dev
   need /usr/include/ncursesw/ncurses.h libncurses-dev

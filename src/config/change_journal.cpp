@@ -1,5 +1,6 @@
 #include "config/change_journal.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -65,7 +66,15 @@ bool ChangeJournal::Pending() {
 }
 
 platform::Result<void> ChangeJournal::Take(const std::vector<Step>& steps) {
+  // A file that a step puts in place is never one that a step takes away.
+  std::vector<std::string> placed;
   for (const Step& step : steps) {
+    if (step.rename) placed.push_back(step.to);
+  }
+  for (const Step& step : steps) {
+    if (!step.rename && std::find(placed.begin(), placed.end(), step.from) != placed.end()) {
+      continue;
+    }
     if (step.rename) {
       // Gone means renamed: the temporary file was complete on the disk
       // before the journal that names it was written.

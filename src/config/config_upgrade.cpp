@@ -92,16 +92,16 @@ FileAreaRecord DefaultsArea() {
 
 }  // namespace
 
-void Configuration::UpgradeConfiguration() {
-  if (!streams_[0]) return;
+bool Configuration::UpgradeConfiguration() {
+  if (!streams_[0]) return false;
   // Held, a change an interrupted upgrade left is finished first; the main
   // file is then read again, as that change may have replaced it.
   if (!IsHeld()) {
     if (!EnsureHeld()) {
       CloseConfigFile(ConfigFile::MainFile);
-      return;
+      return false;
     }
-    if (!OpenConfigFile(ConfigFile::MainFile)) return;
+    if (!OpenConfigFile(ConfigFile::MainFile)) return false;
   }
   platform::File& main = *streams_[0];
   std::array<std::uint8_t, 2> word{};
@@ -110,9 +110,11 @@ void Configuration::UpgradeConfiguration() {
       main.Seek(0, platform::SeekFrom::Start).ok() && ReadWhole(main, word, failed);
   const int version = haveVersion ? (word[0] | word[1] << 8) : -1;
 
+  bool upgraded = false;
   if (version == kConfigVersion) {
     std::printf("\nConfiguration current, no update necessary\n");
     std::fflush(stdout);
+    upgraded = true;
   } else if (version == kVersion8 || version == kVersion9) {
     // The main record is rewritten whole at the end: a cut file would be
     // padded with zeros, so it is refused before anything is changed.
@@ -121,14 +123,15 @@ void Configuration::UpgradeConfiguration() {
       PrintInRed("! '" + filePath + "' is damaged: " + std::to_string(length) + " of " +
                  std::to_string(kConfigFileSize) + " bytes, configuration not updated\r\n");
     } else if (version == kVersion9) {
-      UpgradeFromVersion9();
+      upgraded = UpgradeFromVersion9();
     } else {
-      UpgradeFromVersion8();
+      upgraded = UpgradeFromVersion8();
     }
   } else {
     PrintInRed("Configuration too old to be updated.\n");
   }
   CloseConfigFile(ConfigFile::MainFile);
+  return upgraded;
 }
 
 // The new main file beside the old one: header and main record at
@@ -160,7 +163,7 @@ bool Configuration::UpgradedMainFile(platform::ReplacementFile& file) {
   return true;
 }
 
-void Configuration::UpgradeFromVersion9() {
+bool Configuration::UpgradeFromVersion9() {
   constexpr const char* kName = "FILEAREA.VYR";
   platform::Result<platform::File> old = platform::File::Open(kName, "rb", kReadOriginal);
   if (!old) {
@@ -170,10 +173,11 @@ void Configuration::UpgradeFromVersion9() {
       PrintInRed(platform::UnableToLine("open", kName, Reason(old.error())) +
                  "\r\nConfiguration not updated.\r\n");
     }
-    return;
+    return false;
   }
   const auto giveUp = [this](const std::string& line) {
     PrintInRed(line + "\r\nConfiguration not updated.\r\n");
+    return false;
   };
   platform::Result<platform::ReplacementFile> converted = platform::ReplacementFile::Begin(kName);
   if (!converted) return giveUp(platform::UnableToLine("create", kName, converted.error()));
@@ -202,12 +206,13 @@ void Configuration::UpgradeFromVersion9() {
   if (const platform::Result<void> committed = change.Commit(); !committed) {
     if (ChangeJournal::Pending()) {
       PrintInRed("! " + committed.error().text + "\r\nRun the upgrade again to finish it.\r\n");
-    } else {
-      (void)platform::DeleteFile(convertedName);
-      (void)platform::DeleteFile(BareName(newMain->TemporaryPath()));
-      giveUp("! " + committed.error().text);
+      return false;
     }
+    (void)platform::DeleteFile(convertedName);
+    (void)platform::DeleteFile(BareName(newMain->TemporaryPath()));
+    return giveUp("! " + committed.error().text);
   }
+  return true;
 }
 
 // Version 8 goes all the way to the current layout: its file areas gain the
@@ -216,7 +221,7 @@ void Configuration::UpgradeFromVersion9() {
 // version 9. A record file that does not exist is passed over with its
 // message; one that cannot be read for any other reason, or a converted
 // file or backup that cannot be written, leaves everything as it was.
-void Configuration::UpgradeFromVersion8() {
+bool Configuration::UpgradeFromVersion8() {
   struct Done {
     const Conversion* conversion;
     std::string temporary;  // the converted file, kept under this name
@@ -226,6 +231,7 @@ void Configuration::UpgradeFromVersion8() {
     for (const Done& done : converted) (void)platform::DeleteFile(done.temporary);
     PrintInRed(line);
     PrintInRed("Configuration not updated.\r\n");
+    return false;
   };
 
   for (const Conversion& conversion : kConversions) {
@@ -236,15 +242,13 @@ void Configuration::UpgradeFromVersion8() {
         PrintInRed(std::string("\r\n! Unable to open '") + conversion.name + "'\r\n");
         continue;
       }
-      giveUp("\r\n" + platform::UnableToLine("open", conversion.name, Reason(old.error())) +
+      return giveUp("\r\n" + platform::UnableToLine("open", conversion.name, Reason(old.error())) +
              "\r\n");
-      return;
     }
     platform::Result<platform::ReplacementFile> fresh =
         platform::ReplacementFile::Begin(conversion.name);
     if (!fresh) {
-      giveUp("\r\n" + platform::UnableToLine("create", conversion.name, fresh.error()) + "\r\n");
-      return;
+      return giveUp("\r\n" + platform::UnableToLine("create", conversion.name, fresh.error()) + "\r\n");
     }
     const bool isArea = conversion.kind == Converted::FileAreas;
     bool failed = false;
@@ -286,18 +290,16 @@ void Configuration::UpgradeFromVersion8() {
     }
     if (failed || !fresh->Keep()) {
       fresh->Abandon();
-      giveUp("\r\n" +
+      return giveUp("\r\n" +
              platform::UnableToLine("write", conversion.name, platform::Failure("incomplete copy")) +
              "\r\n");
-      return;
     }
     converted.push_back({&conversion, BareName(fresh->TemporaryPath())});
     // The backup is the original's bytes, made while the original is
     // still in place (an earlier interrupted run's backup is made again
     // from the same bytes).
     if (const platform::Result<void> backed = CopyWhole(*old, conversion.backup); !backed) {
-      giveUp("\r\n" + platform::UnableToLine("create", conversion.backup, backed.error()) + "\r\n");
-      return;
+      return giveUp("\r\n" + platform::UnableToLine("create", conversion.backup, backed.error()) + "\r\n");
     }
   }
 
@@ -305,8 +307,7 @@ void Configuration::UpgradeFromVersion8() {
       platform::ReplacementFile::Begin(kMainFileName);
   if (!newMain || !UpgradedMainFile(*newMain)) {
     if (newMain) newMain->Abandon();
-    giveUp("! Unable to write '" + filePath + "'\r\n");
-    return;
+    return giveUp("! Unable to write '" + filePath + "'\r\n");
   }
   ChangeJournal change;
   for (const Done& done : converted) change.Rename(done.temporary, done.conversion->name);
@@ -314,11 +315,12 @@ void Configuration::UpgradeFromVersion8() {
   if (const platform::Result<void> committed = change.Commit(); !committed) {
     if (ChangeJournal::Pending()) {
       PrintInRed("! " + committed.error().text + "\r\nRun the upgrade again to finish it.\r\n");
-    } else {
-      (void)platform::DeleteFile(BareName(newMain->TemporaryPath()));
-      giveUp("! " + committed.error().text + "\r\n");
+      return false;
     }
+    (void)platform::DeleteFile(BareName(newMain->TemporaryPath()));
+    return giveUp("! " + committed.error().text + "\r\n");
   }
+  return true;
 }
 
 }  // namespace vyr::config

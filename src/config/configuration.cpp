@@ -170,12 +170,22 @@ bool Configuration::CreateConfiguration() {
 
   // One change puts the new main file in place and takes every other
   // configuration file away, read-only ones too.
+  // The journal names files as they are called in the directory: the
+  // main file by the name its rename will replace, so that it is never
+  // among the files taken away (a name looked up again could come out
+  // otherwise when the directory cannot be read).
   ChangeJournal change;
-  change.Rename(BareName(fresh->TemporaryPath()), std::string(kMainFileName));
   const std::optional<std::string> mainHost = platform::ResolvePath(filePath);
-  for (const platform::FoundEntry& found : platform::FindFiles(directory + "*.VYR", 0)) {
-    if (platform::ResolvePath(directory + found.name) == mainHost) continue;
-    change.Delete(found.name);
+  const std::string mainName = mainHost ? BareName(*mainHost) : std::string(kMainFileName);
+  change.Rename(BareName(fresh->TemporaryPath()), mainName);
+  const platform::Result<std::vector<platform::FoundEntry>> old =
+      platform::SearchFiles(directory + "*.VYR", 0);
+  if (!old) {
+    (void)platform::DeleteFile(fresh->TemporaryPath());
+    return unchanged("read", directory.empty() ? "." : directory, old.error());
+  }
+  for (const platform::FoundEntry& found : *old) {
+    if (found.name != mainName) change.Delete(found.name);
   }
   if (const platform::Result<void> committed = change.Commit(); !committed) {
     if (ChangeJournal::Pending()) {

@@ -106,7 +106,9 @@ class Configuration {
   bool PackRecordFiles(bool skipSave);
 
   // --- upgrade of older layouts (versions 8 and 9) --------------------------
-  void UpgradeConfiguration();
+  // True when the configuration is of the current layout afterwards and
+  // nothing the upgrade began is left unfinished.
+  bool UpgradeConfiguration();
 
   // --- derived values and the area selection ------------------------------
   const std::string& BbsName() const { return bbsName; }
@@ -185,8 +187,8 @@ class Configuration {
   void PrintInRed(const std::string& text);
   bool EnsureHeld();
   void RemoveLeftovers();
-  void UpgradeFromVersion9();
-  void UpgradeFromVersion8();
+  bool UpgradeFromVersion9();
+  bool UpgradeFromVersion8();
   bool UpgradedMainFile(platform::ReplacementFile& file);
 
   console::ConsoleServices& console_;

@@ -154,7 +154,13 @@ Result<void> ReplacementFile::Commit() {
     (void)unlink(state_->temporary.c_str());
     return error;
   }
-  return SyncHostDirectory(DirectoryOf(state_->target));
+  // The new file is in place; only its name may not yet be on the disk.
+  if (Result<void> synced = SyncHostDirectory(DirectoryOf(state_->target)); !synced) {
+    return Error{synced.error().code,
+                 "the new file is in place, but its directory could not be put on the disk: " +
+                     synced.error().text};
+  }
+  return Success();
 }
 
 void ReplacementFile::Abandon() {

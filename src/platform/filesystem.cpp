@@ -181,7 +181,7 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return Match(pattern, name);
 }
 
-std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include) {
+Result<std::vector<FoundEntry>> SearchFiles(std::string_view pattern, unsigned include) {
   std::vector<FoundEntry> found;
   const PathParts parts = SplitPath(pattern);
   const std::string names = parts.name + parts.extension;
@@ -189,12 +189,20 @@ std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include) {
   const std::string where = parts.drive + parts.directory;
   const std::optional<std::string> directory =
       where.empty() ? std::string(".") : ResolvePath(where);
-  if (!directory) return found;
+  if (!directory) return SystemError(ENOENT);
   DIR* listing = opendir(directory->c_str());
-  if (listing == nullptr) return found;
+  if (listing == nullptr) return LastSystemError();
   const std::string prefix = directory->back() == '/' ? *directory : *directory + '/';
   const unsigned special = kHidden | kSystem | kDirectory;
-  while (const dirent* entry = readdir(listing)) {
+  int readError = 0;
+  for (;;) {
+    // Only readdir's own failure is a failure of the search.
+    errno = 0;
+    const dirent* entry = readdir(listing);
+    if (entry == nullptr) {
+      readError = errno;
+      break;
+    }
     const std::string name = entry->d_name;
     if (!WildcardMatch(names, name)) continue;
     struct stat info {};
@@ -206,9 +214,14 @@ std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include) {
     found.push_back({name, attributes, size});
   }
   closedir(listing);
+  if (readError != 0) return SystemError(readError);
   std::sort(found.begin(), found.end(),
             [](const FoundEntry& a, const FoundEntry& b) { return a.name < b.name; });
   return found;
+}
+
+std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include) {
+  return SearchFiles(pattern, include).value_or(std::vector<FoundEntry>{});
 }
 
 Result<DiskSpace> FreeSpace(int drive) {

@@ -58,6 +58,9 @@ struct FoundEntry {
 // when their attribute bit is in `include`. "." and ".." are found as
 // directories when directories are included. Sorted by name.
 std::vector<FoundEntry> FindFiles(std::string_view pattern, unsigned include);
+// The same search for a caller that must tell "nothing found" from "the
+// directory could not be read": an Error with the reason for the latter.
+Result<std::vector<FoundEntry>> SearchFiles(std::string_view pattern, unsigned include);
 // The wildcard match alone, on one name.
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 

@@ -263,7 +263,7 @@ int RunSet(const std::string& name, const std::vector<std::string>& words) {
   // Saved whole or not at all: the exit code says which.
   if (!session.configuration.SaveConfiguration()) {
     std::cerr << "vyrutil: could not write '" << HostName(session.configuration.filePath)
-              << "'; nothing was changed\n";
+              << "'\n";
     return 1;
   }
   return session.configuration.CloseConfigFile(ConfigFile::MainFile) ? 0 : 1;
@@ -296,9 +296,11 @@ int RunUpgrade() {
     if (!session.failed) CannotOpenForWriting(MainFilePath());
     return 1;
   }
-  session.configuration.UpgradeConfiguration();
+  const bool upgraded = session.configuration.UpgradeConfiguration();
   CopyConsoleToStandardError(session.console);
-  return config::InspectMainFile(MainFilePath()).version == config::kConfigVersion ? 0 : 1;
+  // A record file that is not there is passed over with its message, as
+  // the upgrade always has; anything else that failed fails the command.
+  return upgraded ? 0 : 1;
 }
 
 }  // namespace
