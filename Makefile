@@ -6,7 +6,7 @@
 PRESET ?= $(if $(CI),ci,default)
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench debug test-debug test-asan fuzz check-deps clean
+.PHONY: all build run test bench stress debug test-debug test-asan fuzz check-deps clean
 
 all: build
 
@@ -27,6 +27,13 @@ test: build
 # Timings of the installer against cp and a static curses program (bench/).
 bench: build
 	@python3 bench/run_bench.py --build-dir build
+
+# The writing commands two at a time on one configuration, many rounds
+# (STRESS_ROUNDS, default 300), with a count of how each round ended.
+STRESS_ROUNDS ?= 300
+stress: build
+	@cd tests/config && VYR_BIN_DIR=$(CURDIR)/build/bin VYR_STRESS_ROUNDS=$(STRESS_ROUNDS) \
+		VYR_STRESS_REPORT=1 PYTHONDONTWRITEBYTECODE=1 python3 -m unittest -v test_contention
 
 # Unoptimised, with debug information and nothing stripped, for a debugger.
 debug: check-deps

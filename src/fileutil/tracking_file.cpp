@@ -54,9 +54,14 @@ platform::Result<File> OpenForLookup(const std::string& path) {
     if (file || file.error().code != ENOENT) return file;
     // A name of this process alone, made exclusively and never through a
     // link, so that nothing planted in the directory is written or cut.
-    const std::string fresh = path + platform::TemporarySuffix();
-    platform::Result<File> created = File::Open(
-        fresh, "w+b", {.share = Share::DenyNone, .noFollow = true, .exclusive = true});
+    // A name already taken (by a leftover or a planted link) is passed over.
+    std::string fresh;
+    platform::Result<File> created = platform::SystemError(EEXIST);
+    for (int tries = 0; tries < 100 && !created && created.error().code == EEXIST; ++tries) {
+      fresh = path + platform::TemporarySuffix();
+      created = File::Open(fresh, "w+b",
+                           {.share = Share::DenyNone, .noFollow = true, .exclusive = true});
+    }
     if (!created) return created;
     (void)created->Close();
     if (platform::RenameFile(fresh, path)) {
