@@ -328,7 +328,7 @@ std::optional<std::vector<std::uint8_t>> BBSInfo::CompanionRecord(int number) {
 }
 
 void BBSInfo::NoteCut(std::string_view field, std::size_t given, std::size_t kept) {
-  for (CutValue& cut : cuts_) {
+  for (CutText& cut : cuts_) {
     if (cut.field != field) continue;
     // Cut once as given and once more when completed: the longest counts.
     cut.given = std::max(cut.given, given);
@@ -361,6 +361,7 @@ bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
   }
   if (!decoded) return false;
 
+  for (const CutText& cut : decoded->cuts) NoteCut(cut.field, cut.given, cut.kept);
   if (decoded->name) Store(area.name, "name", *decoded->name);
   if (decoded->downloadDirectory) {
     Store(area.downloadDirectory, "downloadDirectory", *decoded->downloadDirectory);
@@ -401,6 +402,7 @@ bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
   }
   if (!decoded) return false;
 
+  for (const CutText& cut : decoded->cuts) NoteCut(cut.field, cut.given, cut.kept);
   if (decoded->name) Store(area.name, "name", *decoded->name);
   if (decoded->basePath) Store(area.path, "path", *decoded->basePath);
   if (decoded->securityLevel) area.security = *decoded->securityLevel;

@@ -79,15 +79,11 @@ class BBSInfo {
   // The most areas one package file may give: as many as an area selection
   // holds. A file that would give more is refused at the open.
   static constexpr std::uint32_t kMostAreas = config::kSelectableAreas;
-  // A text of the package that did not fit the product's field it went
-  // into and was cut to fit (or to the length the area's rules allow).
-  struct CutValue {
-    std::string_view field;  // as the record's field catalogue names it
-    std::size_t given = 0;   // characters the package gave
-    std::size_t kept = 0;    // characters stored
-  };
-  // The texts cut in the area read last, each field once.
-  const std::vector<CutValue>& CutValues() const { return cuts_; }
+  // The texts of the area read last that were cut: to the room of the
+  // product's field they went into, to the length the area's rules allow,
+  // or to the room of the format (a control file's 40 characters); each
+  // field once, with the most characters it was given.
+  const std::vector<CutText>& CutValues() const { return cuts_; }
 
  private:
   enum class Kind { FileAreas, MsgAreas };
@@ -127,7 +123,7 @@ class BBSInfo {
   std::uint32_t recordLength_ = 0;          // 0 for the text formats
   std::uint32_t pathRecordLength_ = 0;
   std::string errorText_;
-  std::vector<CutValue> cuts_;
+  std::vector<CutText> cuts_;
   const PackageFormat* package_ = nullptr;
   BbsSettings settings_;
   // The directories the clean-up has looked into since the open, by their

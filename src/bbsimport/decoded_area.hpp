@@ -20,6 +20,15 @@
 
 namespace vyr::bbsimport {
 
+// A text that did not fit where it went and was cut: the product's field
+// (as the record's field catalogue names it), the characters given and
+// those kept.
+struct CutText {
+  std::string_view field;
+  std::size_t given = 0;
+  std::size_t kept = 0;
+};
+
 struct DecodedFileArea {
   std::optional<std::string> name;
   std::optional<std::string> downloadDirectory;
@@ -33,6 +42,8 @@ struct DecodedFileArea {
   // defaults for new areas) stay as they are otherwise.
   bool flagsOnlySet = false;
   FileBaseType baseType = FileBaseType::FilesBbs;
+  // Texts the reader cut to the format's room (a control file's 40 characters).
+  std::vector<CutText> cuts;
 };
 
 struct DecodedMsgArea {
@@ -41,6 +52,7 @@ struct DecodedMsgArea {
   std::optional<std::uint16_t> securityLevel;
   std::int16_t board = 0;  // 0 or less: numbered by its position
   MsgBaseType baseType = MsgBaseType::Other;
+  std::vector<CutText> cuts;
 };
 
 // Where the record being read lies, for the formats that need it.

@@ -112,7 +112,7 @@ std::vector<FieldChange> ChangesOf(const Record& before, const Record& after) {
 
 std::vector<CutField> CutsOf(const BBSInfo& info) {
   std::vector<CutField> cuts;
-  for (const BBSInfo::CutValue& cut : info.CutValues()) {
+  for (const CutText& cut : info.CutValues()) {
     cuts.push_back({std::string(cut.field), cut.given, cut.kept});
   }
   return cuts;

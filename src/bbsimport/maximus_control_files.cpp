@@ -139,16 +139,27 @@ void Expand(Expansion& expansion, std::string_view fileName, int depth) {
 struct KeywordLine {
   std::string keyword;
   std::string value;
+  std::size_t given = 0;  // the value's characters before it was cut to its room
 };
 
 KeywordLine MakeKeywordLine(const std::string& line, const std::string& upper,
                             std::size_t separator) {
   KeywordLine result{upper.substr(0, separator), line.substr(separator + 1)};
   StringTools::TrimLeft(result.value);
+  std::string whole = result.value;
+  StringTools::TrimRight(whole);
+  result.given = whole.size();
   result.value = AtMost(std::move(result.value), kValueRoom);
   // Trailing blanks are no part of a name or path.
   StringTools::TrimRight(result.value);
   return result;
+}
+
+// A keyword's value as a text of the area, noting when its room cut it.
+void Take(std::optional<std::string>& text, std::vector<CutText>& cuts, std::string_view field,
+          const KeywordLine& line) {
+  text = line.value;
+  if (line.given > kValueRoom) cuts.push_back({field, line.given, line.value.size()});
 }
 
 // The FileArea/MsgArea form: the keyword ends at the first tab, or without
@@ -242,15 +253,15 @@ std::optional<DecodedFileArea> ReadFileAreaBlock(platform::File& file,
   ReadAreaBlockLines(file, kFileAreaLineLength, [&](const KeywordLine& line) {
     const std::string& keyword = line.keyword;
     if (keyword == "FILEINFO") {
-      area.name = line.value;
+      Take(area.name, area.cuts, "name", line);
     } else if (keyword == "FILEACCESS") {
       if (std::optional<int> level = AccessLevel(line.value, form)) {
         area.securityLevel = static_cast<std::uint32_t>(*level);
       }
     } else if (keyword == "DOWNLOAD") {
-      area.downloadDirectory = line.value;
+      Take(area.downloadDirectory, area.cuts, "downloadDirectory", line);
     } else if (keyword == "FILELIST") {
-      area.fileList = line.value;
+      Take(area.fileList, area.cuts, "fileListPath", line);
     } else if (!IsOneOf(keyword, {"UPLOAD", "FILEMENUNAME", "FILEOVERRIDE", "FILEBARRICADE"})) {
       return;
     }
@@ -268,7 +279,7 @@ std::optional<DecodedMsgArea> ReadMsgAreaBlock(platform::File& file, const Contr
   ReadAreaBlockLines(file, kMsgAreaLineLength, [&](const KeywordLine& line) {
     const std::string& keyword = line.keyword;
     if (keyword == "MSGINFO") {
-      area.name = line.value;
+      Take(area.name, area.cuts, "name", line);
     } else if (keyword == "MSGACCESS") {
       if (std::optional<int> level = AccessLevel(line.value, form)) {
         area.securityLevel = static_cast<std::uint16_t>(*level);
@@ -279,7 +290,7 @@ std::optional<DecodedMsgArea> ReadMsgAreaBlock(platform::File& file, const Contr
       if (format == "*.MSG") area.baseType = MsgBaseType::StarDotMsg;
     } else if (IsOneOf(keyword,
                        {"LOCAL", "ECHOMAIL", "ECHO", "NETMAIL", "MATRIX", "CONFERENCE", "CONF"})) {
-      area.basePath = line.value;
+      Take(area.basePath, area.cuts, "path", line);
     } else if (!IsOneOf(keyword, {"MSGNAME", "MSGMENUNAME", "RENUM", "PUBLIC", "PRIVATE", "ALIAS",
                                   "READ-ONLY", "ANONYMOUS", "HIGH", "NO", "USE", "ORIGIN",
                                   "MSGOVERRIDE", "MSGBARRICADE"})) {
@@ -303,11 +314,11 @@ DecodedFileArea ReadFileAreaControlBlock(platform::File& file, const ControlFile
         area.securityLevel = static_cast<std::uint32_t>(*level);
       }
     } else if (Contains(line.keyword, "DESC")) {
-      area.name = line.value;
+      Take(area.name, area.cuts, "name", line);
     } else if (Contains(line.keyword, "DOWNLOAD")) {
-      area.downloadDirectory = line.value;
+      Take(area.downloadDirectory, area.cuts, "downloadDirectory", line);
     } else if (Contains(line.keyword, "FILELIST")) {
-      area.fileList = line.value;
+      Take(area.fileList, area.cuts, "fileListPath", line);
     }
   });
   return area;
@@ -325,9 +336,9 @@ DecodedMsgArea ReadMsgAreaControlBlock(platform::File& file, const ControlFileFo
         area.securityLevel = static_cast<std::uint16_t>(*level);
       }
     } else if (Contains(line.keyword, "DESC")) {
-      area.name = line.value;
+      Take(area.name, area.cuts, "name", line);
     } else if (Contains(line.keyword, "PATH")) {
-      area.basePath = line.value;
+      Take(area.basePath, area.cuts, "path", line);
     }
   });
   if (form.squishByDefault && area.baseType == MsgBaseType::Other) {

@@ -233,6 +233,23 @@ TEST_F(VyrutilImport, ValuesCutToTheirFieldAreWarnings) {
   ASSERT_EQ(run.exitCode, 0) << run.errors;
   EXPECT_EQ(run.errors, "vyrutil: warning: message area 1 (record 1, " + name.substr(0, 35) +
                             "): name of 50 characters cut to 35\n");
+
+  // A control file's values have room for 40 characters.
+  Configure(BbsType::Maximus301);
+  const std::string description = "Games, utilities and more for OS/2 and DOS";      // 42
+  const std::string download = "C:\\FILES\\GAMES\\AND\\UTILITIES\\FOR\\OS2\\DOS\\";  // 41
+  ASSERT_EQ(description.size(), 42u);
+  ASSERT_EQ(download.size(), 41u);
+  WriteBbsFile("FILEAREA.CTL", "FileArea 1\r\n  Desc " + description + "   \r\n  Download " +
+                                   download + "\r\n  FileList C:\\SHORT.BBS\r\nEnd FileArea\r\n");
+  run = Vyrutil({"import", "files"});
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors, "vyrutil: warning: file area 1 (record 1, " + description.substr(0, 40) +
+                            "): name of 42 characters cut to 40\n"
+                            "vyrutil: warning: file area 1 (record 1, " +
+                            description.substr(0, 40) +
+                            "): downloadDirectory of 41 characters cut to 40\n");
+  EXPECT_EQ(Config("FILEAREA.VYR").substr(kFileArea, 41), description.substr(0, 40) + '\0');
 }
 
 TEST_F(VyrutilImport, AMissingBbsFileChangesNothing) {
