@@ -24,7 +24,7 @@ run: build
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
-# Timings of the installer against cp and a static curses program (bench/).
+# Timings of the installer and of vyrutil against plain programs (bench/).
 bench: build
 	@python3 bench/run_bench.py --build-dir build
 

@@ -15,7 +15,11 @@ the order alternating from pair to pair) with the median of each side:
                   paints one full screen (bench/first_paint_baseline.cpp).
 
 Peak memory (maximum resident set) of the installer is taken from the
-large and the sample runs. Prints a Markdown table; `make bench` runs it.
+large and the sample runs. Then the library's rows (library_bench.py):
+vyrutil's import, listings, tracking look-ups, pack, outdated, check
+values, start and first paint on generated systems of 10,000 areas,
+against the plain programs that read or copy the same bytes. Prints a
+Markdown table; `make bench` runs it.
 """
 
 import argparse
@@ -211,6 +215,9 @@ class Bench:
         shutil.rmtree(target)
         return ended - started
 
+    def program(self, argv, env):
+        return PseudoTerminalProgram(argv, env)
+
     def first_paint_run(self, argv, shown, key):
         program = PseudoTerminalProgram(argv, self.env)
         painted = program.wait_for(shown)
@@ -307,6 +314,8 @@ def main():
     parser.add_argument("--large-runs", type=int, default=11, help="0 leaves the comparison out")
     parser.add_argument("--sample-runs", type=int, default=31, help="0 leaves it out")
     parser.add_argument("--paint-runs", type=int, default=31, help="0 leaves it out")
+    parser.add_argument("--library-runs", type=int, default=11,
+                        help="pairs for each of the library's rows; 0 leaves them out")
     parser.add_argument("--all-cpus", action="store_true",
                         help="run on every CPU instead of two")
     args = parser.parse_args()
@@ -355,6 +364,9 @@ def main():
             rows.append(("peak memory (VmHWM), " + " / ".join(memory),
                          " / ".join(f"{v / 1024:.1f} MiB" for v in values), "-",
                          f"{max(values) / min(values):.2f} x", "flat"))
+        if args.library_runs > 0:
+            from library_bench import LibraryBench
+            rows += LibraryBench(bench, args, ratio_text, fmt_seconds).run()
     finally:
         bench.close()
 
@@ -363,10 +375,11 @@ def main():
           f"{os.getloadavg()[0]:.1f}; files on {filesystem_of(args.work_dir or tempfile.gettempdir())}; "
           "medians of "
           f"{args.large_runs}, {args.sample_runs} and {args.paint_runs} interleaved pairs "
-          "after one warm-up pair; ratios: the median of the pairs' ratios, in brackets the "
-          "middle half of them")
+          f"(the library's rows: {args.library_runs}, at least 31 for the start and 21 for the "
+          "first paint) after one warm-up pair; ratios: the median of the pairs' ratios, in "
+          "brackets the middle half of them")
     print()
-    header = ("measurement", "installer", "baseline", "ratio", "goal")
+    header = ("measurement", "program", "baseline", "ratio", "goal")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(len(header))]
     for row in [header, tuple("-" * w for w in widths)] + rows:
         print("| " + " | ".join(str(c).ljust(w) for c, w in zip(row, widths)) + " |")
