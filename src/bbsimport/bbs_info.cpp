@@ -280,6 +280,7 @@ bool BBSInfo::HasTooManyAreas(Kind kind) {
 
 void BBSInfo::Close() {
   directories_.clear();
+  existing_.clear();
   mainFile_.reset();
   pathFile_.reset();
   if (!workPath_.empty()) {
@@ -417,17 +418,23 @@ bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
 // read the first time the import looked into it. A path without a
 // directory part, or whose last part is empty, is asked of the host.
 bool BBSInfo::Exists(const std::string& path) const {
+  if (const auto known = existing_.find(path); known != existing_.end()) return known->second;
+  bool exists = false;
   const std::size_t separator = path.find_last_of("\\/");
   if (separator == std::string::npos || separator + 1 == path.size()) {
-    return platform::Exists(path);
+    exists = platform::Exists(path);
+  } else {
+    const std::string_view directory = std::string_view(path).substr(0, separator + 1);
+    auto found = directories_.find(directory);
+    if (found == directories_.end()) {
+      found =
+          directories_.emplace(std::string(directory), platform::DirectoryNames::Read(directory))
+              .first;
+    }
+    exists = found->second && found->second->Contains(std::string_view(path).substr(separator + 1));
   }
-  const std::string_view directory = std::string_view(path).substr(0, separator + 1);
-  auto found = directories_.find(directory);
-  if (found == directories_.end()) {
-    found = directories_.emplace(std::string(directory), platform::DirectoryNames::Read(directory))
-                .first;
-  }
-  return found->second && found->second->Contains(std::string_view(path).substr(separator + 1));
+  existing_.emplace(path, exists);
+  return exists;
 }
 
 // Numbering, name and download directory: a directory that does not exist

@@ -136,6 +136,8 @@ class BBSInfo {
   std::string workPath_;
   AccessClasses accessClasses_;
   ControlFileForm controlForm_;
+  // Every answer given since the open, by the path asked about.
+  mutable std::map<std::string, bool, std::less<>> existing_;
 };
 
 }  // namespace vyr::bbsimport
