@@ -256,6 +256,38 @@ std::string NameOf(const platform::CodeTable& codes, std::int16_t code) {
   return std::string(codes.NameOf(code).value_or(""));
 }
 
+// The lines of a listing, gathered and written in large pieces. Fields as
+// printf's %5d and %-Ns give them: a number right-aligned in its width, a
+// text left-aligned and padded with blanks, never cut.
+class Listing {
+ public:
+  ~Listing() { Flush(); }
+  Listing& Number(int value, std::size_t width) {
+    char digits[16];
+    const auto length = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%d", value));
+    if (length < width) out_.append(width - length, ' ');
+    out_.append(digits, length);
+    return *this;
+  }
+  Listing& Text(std::string_view text, std::size_t width = 0) {
+    out_.append(text);
+    if (text.size() < width) out_.append(width - text.size(), ' ');
+    return *this;
+  }
+  void EndLine() {
+    out_ += '\n';
+    if (out_.size() >= kPiece) Flush();
+  }
+  void Flush() {
+    std::cout.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+    out_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{64} << 10;
+  std::string out_;
+};
+
 int RunAreas(const std::string& which) {
   // Named before the library makes the configuration directory current.
   const std::string directory = config::Configuration::ConfigDirectory();
@@ -270,32 +302,30 @@ int RunAreas(const std::string& which) {
     std::cout
         << "File areas\n  Rec  Area  Name                                      Type               "
            "Deleted  Download directory\n";
+    Listing listing;
     ok = ListAreas<config::FileAreaRecord>(
              directory, ConfigFile::FileAreasFile, 1,
-             [](int number, const config::FileAreaRecord& area) {
-               char line[400];
-               std::snprintf(line, sizeof line, "%5d %5d  %-40s  %-17s  %-7s  %s", number,
-                             area.bbsAreaNumber.Get(), PrintableText(area.name.Get()).c_str(),
-                             NameOf(config::kFileBaseTypes, area.storageType).c_str(),
-                             area.deleted.Get() != 0 ? "yes" : "no",
-                             PrintableText(area.downloadDirectory.Get()).c_str());
-               std::cout << line << "\n";
+             [&listing](int number, const config::FileAreaRecord& area) {
+               listing.Number(number, 5).Text(" ").Number(area.bbsAreaNumber.Get(), 5).Text("  ");
+               listing.Text(PrintableText(area.name.Get()), 40).Text("  ");
+               listing.Text(NameOf(config::kFileBaseTypes, area.storageType), 17).Text("  ");
+               listing.Text(area.deleted.Get() != 0 ? "yes" : "no", 7).Text("  ");
+               listing.Text(PrintableText(area.downloadDirectory.Get())).EndLine();
              }) &&
          ok;
   }
   if (which != "files") {
     std::cout << "Message areas\n  Rec Board  Name                                      Type      "
                  "Deleted  Path\n";
+    Listing listing;
     ok = ListAreas<config::MsgAreaRecord>(
              directory, ConfigFile::MsgAreasFile, 1,
-             [](int number, const config::MsgAreaRecord& area) {
-               char line[500];
-               std::snprintf(line, sizeof line, "%5d %5d  %-40s  %-8s  %-7s  %s", number,
-                             area.board.Get(), PrintableText(area.name.Get()).c_str(),
-                             NameOf(config::kMsgBaseTypes, area.baseType).c_str(),
-                             area.deleted.Get() != 0 ? "yes" : "no",
-                             PrintableText(area.path.Get()).c_str());
-               std::cout << line << "\n";
+             [&listing](int number, const config::MsgAreaRecord& area) {
+               listing.Number(number, 5).Text(" ").Number(area.board.Get(), 5).Text("  ");
+               listing.Text(PrintableText(area.name.Get()), 40).Text("  ");
+               listing.Text(NameOf(config::kMsgBaseTypes, area.baseType), 8).Text("  ");
+               listing.Text(area.deleted.Get() != 0 ? "yes" : "no", 7).Text("  ");
+               listing.Text(PrintableText(area.path.Get())).EndLine();
              }) &&
          ok;
   }
