@@ -1,8 +1,9 @@
 #include "editor/area_selection.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@ namespace vyr::editor {
 ListHead BuildAreaList(ListBox& box, config::Configuration& configuration, bool fileAreas) {
   using config::ConfigFile;
   const ConfigFile code = fileAreas ? ConfigFile::FileAreasFile : ConfigFile::MsgAreasFile;
-  std::map<int, std::string> names;
+  // By area number, in a table rather than a tree: the first record of a
+  // number names it.
+  std::vector<std::optional<std::string>> names(config::kSelectableAreas);
+  int highest = 0;
   const std::int32_t count = configuration.RecordCount(code);
   for (int record = 1; record <= count; ++record) {
     if (!configuration.ReadRecord(code, record)) break;
@@ -24,14 +28,16 @@ ListHead BuildAreaList(ListBox& box, config::Configuration& configuration, bool 
     const bool deleted = fileAreas ? file.deleted.Get() != 0 : message.deleted.Get() != 0;
     const int number = fileAreas ? file.bbsAreaNumber.Get() : message.board.Get();
     if (deleted || number < 1 || number >= config::kSelectableAreas) continue;
-    names.emplace(number, fileAreas ? file.name.Get() : message.name.Get());
+    std::optional<std::string>& name = names[static_cast<std::size_t>(number)];
+    if (name) continue;
+    name = fileAreas ? file.name.Get() : message.name.Get();
+    highest = std::max(highest, number);
   }
   ListHead head = box.ClearList();
-  const int highest = names.empty() ? 0 : names.rbegin()->first;
   for (int number = 1; number <= highest; ++number) {
-    const auto name = names.find(number);
+    std::optional<std::string>& name = names[static_cast<std::size_t>(number)];
     box.AddItem(
-        ListItem(name == names.end() ? "" : name->second, static_cast<std::int16_t>(number)), head);
+        ListItem(name ? std::move(*name) : std::string(), static_cast<std::int16_t>(number)), head);
   }
   return head;
 }
