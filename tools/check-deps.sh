@@ -24,6 +24,7 @@ check_all() {
   need /usr/include/nlohmann/json.hpp nlohmann-json3-dev
   need /usr/include/zlib.h zlib1g-dev
   need /usr/include/benchmark/benchmark.h libbenchmark-dev
+  need /usr/include/isa-l/crc.h libisal-dev
   if [ "$fuzzing" = yes ]; then
     need clang++-14 clang-14
     ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||

@@ -428,7 +428,9 @@ std::optional<std::string> File::ReadLine(std::size_t maxChars) {
     if (s.Peek(0) < 0) break;
     const std::string_view buffered = s.Buffered();
     const std::string_view piece = buffered.substr(0, maxChars - line.size());
-    const std::size_t end = s.text ? piece.find_first_of("\r\n") : piece.find('\n');
+    // The first line feed, or in text mode a carriage return before it.
+    std::size_t end = piece.find('\n');
+    if (s.text) end = std::min(end, piece.substr(0, end).find('\r'));
     if (end == std::string_view::npos) {
       line.append(piece);
       s.position += static_cast<std::int64_t>(piece.size());
