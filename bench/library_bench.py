@@ -271,6 +271,7 @@ class LibraryBench:
         check-value benchmark: each repetition's pair of timings gives a ratio."""
         program = os.path.join(self.bench_dir, "check_values_bench")
         done = subprocess.run([program, "--benchmark_format=json", "--benchmark_min_time=0.05",
+                               "--benchmark_enable_random_interleaving=true",
                                f"--benchmark_repetitions={max(3, self.runs)}"],
                               capture_output=True, check=True, text=True)
         results = {}
