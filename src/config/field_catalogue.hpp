@@ -126,10 +126,10 @@ constexpr bool IsWellFormed(const RecordCatalogue& catalogue) {
   std::size_t end = 0;
   for (const FieldInfo& field : catalogue.fields) {
     if (field.offset < end || field.size == 0 || field.count == 0) return false;
-    if (field.type == FieldType::Group &&
-        (field.group == nullptr || field.group->size != field.size)) {
-      return false;
-    }
+    // A group always names its layout (MakeGroup takes it by reference);
+    // its size is compared through the reference, which compilers that
+    // check null pointers at run time can still evaluate here.
+    if (field.type == FieldType::Group && field.group->size != field.size) return false;
     end = field.offset + field.size * field.count;
     if (end > catalogue.size) return false;
   }

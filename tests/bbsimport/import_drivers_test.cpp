@@ -344,7 +344,9 @@ TEST_F(ImportDrivers, ChangedFieldsAreToldAndADryRunWritesNothing) {
     ASSERT_TRUE(ImportMsgAreas(configuration_, options));
     EXPECT_EQ(told, expected);
     EXPECT_EQ(configuration_.header.msgAreaDate.Get(), dryRun ? 0 : kStampDate);
-    if (dryRun) EXPECT_EQ(ReadBytes("MSGAREA.VYR"), before);
+    if (dryRun) {
+      EXPECT_EQ(ReadBytes("MSGAREA.VYR"), before);
+    }
   }
   EXPECT_EQ(ReadBytes("MSGAREA.VYR"),
             Records({OldMsgArea(1, 0)
