@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vyr::fuzz::WriteFile(directory + "/" + std::string(areaFile.name), main);
   std::string secondName = "INC.CTL";
   if (!package->companion.name.empty()) secondName = std::string(package->companion.name);
-  if (package->storage == bbs::AreaStorage::ConcordRecords) secondName = "CONFIG.DAT";
+  if (package->storage == &bbs::kConcordRecords) secondName = "CONFIG.DAT";
   vyr::fuzz::WriteFile(directory + "/" + secondName, second);
 
   bbs::BbsSettings settings;

@@ -1,13 +1,10 @@
 #include "bbsimport/bbs_info.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <string>
 
-#include "bbsimport/concord_areas.hpp"
-#include "bbsimport/maximus_control_files.hpp"
+#include "bbsimport/area_sources.hpp"
 #include "bbsimport/package_formats.hpp"
 #include "platform/ascii.hpp"
 #include "platform/filesystem.hpp"
@@ -24,15 +21,6 @@ using platform::StringTools;
 constexpr std::size_t kErrorTextRoom = 150;
 constexpr std::size_t kMsgAreaNameRoom = 35;
 
-// A directory text followed by a name. The product keeps directories with
-// their trailing backslash; one typed without it still names the directory,
-// and one named the host's way (/srv/bbs/) keeps its own separator.
-std::string InDirectory(std::string directory, std::string_view name) {
-  if (!directory.empty()) platform::AddDirectorySeparator(directory);
-  directory.append(name);
-  return directory;
-}
-
 bool HasDrive(std::string_view path) {
   return path.size() >= 2 && path[1] == ':';
 }
@@ -45,19 +33,6 @@ bool IsHostAbsolute(std::string_view path) {
 
 void RemoveLeadingBackslash(std::string& path) {
   if (!path.empty() && path.front() == '\\') path.erase(0, 1);
-}
-
-// The record length Concord keeps in its "CONFIG.DAT"; the fallback when
-// that file cannot be read or holds 0, which no record can have.
-std::uint32_t ConcordRecordLength(const std::string& configPath, std::int64_t offset,
-                                  std::uint32_t fallback) {
-  platform::Result<platform::File> config =
-      platform::File::Open(configPath, "rb", kPackageFileOpen);
-  if (!config || !config->Seek(offset, platform::SeekFrom::Start)) return fallback;
-  platform::U16 length;
-  const platform::Result<std::size_t> got = config->Read(&length, sizeof length);
-  if (!got || *got != sizeof length || length.Get() == 0) return fallback;
-  return length;
 }
 
 void SetFlag(platform::U16& flags, std::uint16_t flag, bool on) {
@@ -94,199 +69,60 @@ void BBSInfo::ReportFailure(std::string_view what, const std::string& path,
   toolbox_.LogMessage(errorText_, -1);
 }
 
-bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
+bool BBSInfo::Begin(Kind kind, const BbsSettings& settings) {
   Close();
-  const bool files = kind == Kind::FileAreas;
-  std::uint32_t& date = files ? fileAreaDate_ : msgAreaDate_;
-  std::uint32_t& time = files ? fileAreaTime_ : msgAreaTime_;
-  date = 0;
-  time = 0;
-  recordLength_ = 0;
-  pathRecordLength_ = 0;
+  SetStamp(kind, {});
   errorText_.clear();
   settings_ = settings;
   package_ = FindPackageFormat(settings.bbsType);
+  if (package_ != nullptr) return true;
+  // A code that names no package leaves the bare directory, which is no file.
+  const std::string path = InBbsDirectory("");
+  ReportFailure("open", path, platform::SystemError(platform::IsDirectory(path) ? EISDIR : ENOENT));
+  return false;
+}
 
-  const AreaFile* areaFile = nullptr;
-  if (package_ != nullptr) areaFile = files ? &package_->fileAreas : &package_->msgAreas;
-  std::string path = InBbsDirectory(areaFile != nullptr ? areaFile->name : "");
-  // The import never writes the package's files: both kinds are opened for
-  // reading only, so that files of another user, read-only files and a
-  // directory the operator may not write still give their areas.
-  std::string mode = "rb";
+AreaOpening BBSInfo::OpeningOf(Kind kind) {
+  return AreaOpening{
+      .package = *package_,
+      .settings = settings_,
+      .fileAreas = kind == Kind::FileAreas,
+      .fail = [this](std::string_view what, const std::string& path,
+                     const platform::Error& error) { ReportFailure(what, path, error); },
+      .report = [this](const std::string& line) { toolbox_.LogMessage(line, -1); },
+      .mostAreas = kMostAreas};
+}
 
-  if (package_ == nullptr) {
-    // A code that names no package leaves the bare directory, which is no file.
-    ReportFailure("open", path,
-                  platform::SystemError(platform::IsDirectory(path) ? EISDIR : ENOENT));
-    return false;
+void BBSInfo::SetStamp(Kind kind, platform::PackedDateTime stamp) {
+  if (kind == Kind::FileAreas) {
+    fileAreaDate_ = stamp.date;
+    fileAreaTime_ = stamp.time;
+  } else {
+    msgAreaDate_ = stamp.date;
+    msgAreaTime_ = stamp.time;
   }
-  recordLength_ = areaFile->recordLength;
-  if (package_->storage == AreaStorage::ConcordRecords) {
-    recordLength_ = ConcordRecordLength(
-        InBbsDirectory("CONFIG.DAT"),
-        files ? kConcordFileAreaLengthOffset : kConcordMsgAreaLengthOffset, recordLength_);
-  }
-  std::optional<platform::File> expanded;
-  if (package_->storage == AreaStorage::ControlFile) {
-    mode = "rt";
-    controlForm_ = ControlFileForm{};
-    controlForm_.areaBlocks = settings.bbsType == Code(BbsType::Maximus202);
-    controlForm_.squishByDefault = settings.bbsType == Code(BbsType::Maximus301);
-    accessClasses_ = {};
-    if (auto access =
-            platform::File::Open(InBbsDirectory(kAccessControlFile), "rt", kPackageFileOpen)) {
-      accessClasses_ = AccessClasses::Read(*access);
-    }
-    controlForm_.accessClasses = &accessClasses_;
-    bool failed = false;
-    expanded = ExpandControlFile(path, date, time, failed);
-    if (failed) return false;
-  }
+}
 
-  if (files) {
+// The package's files are read only, never written: files of another user,
+// read-only files and a directory the operator may not write still give
+// their areas.
+bool BBSInfo::Open(Kind kind, const BbsSettings& settings) {
+  if (!Begin(kind, settings)) return false;
+  if (kind == Kind::FileAreas) {
     fileAreaCounter_ = 0;
   } else {
     msgAreaCounter_ = 0;
   }
-  if (expanded) {
-    mainFile_ = std::move(expanded);
-  } else {
-    platform::Result<platform::File> opened = platform::File::Open(path, mode, kPackageFileOpen);
-    if (!opened) {
-      ReportFailure("open", path, opened.error());
-      return false;
-    }
-    mainFile_ = std::move(opened).value();
-  }
-  if (HasTooManyAreas(kind)) {
-    ReportFailure("read", path,
-                  platform::Failure("more than " + std::to_string(kMostAreas) + " areas"));
-    Close();
-    return false;
-  }
-  if (files && !package_->companion.name.empty()) {
-    const std::string companionPath = InBbsDirectory(package_->companion.name);
-    platform::Result<platform::File> companion =
-        platform::File::Open(companionPath, mode, kPackageFileOpen);
-    if (!companion) {
-      ReportFailure("open", companionPath, companion.error());
-      mainFile_.reset();
-      return false;
-    }
-    pathFile_ = std::move(companion).value();
-    pathRecordLength_ = package_->companion.recordLength;
-  }
-  if (date == 0 || time == 0) {
-    if (const auto stamp = mainFile_->GetTimeStamp()) {
-      date = stamp->date;
-      time = stamp->time;
-    }
-  }
+  source_ = package_->storage->open(OpeningOf(kind));
+  if (!source_) return false;
+  SetStamp(kind, source_->Stamp());
   return true;
-}
-
-// Takes the control file's stamps and expands it into a work file, which
-// is returned open and at its start to be read in the control file's
-// place. Nothing, with `failed` false, when no work file can be created:
-// the control file is then read as it stands. `failed` when the control
-// file cannot be opened or its copy could not be written whole.
-std::optional<platform::File> BBSInfo::ExpandControlFile(const std::string& path,
-                                                         std::uint32_t& date, std::uint32_t& time,
-                                                         bool& failed) {
-  failed = true;
-  {
-    platform::Result<platform::File> control = platform::File::Open(path, "rt", kPackageFileOpen);
-    // Without its control file the package has no areas to give: refuse
-    // rather than let the import mark every area deleted.
-    if (!control) {
-      ReportFailure("open", path, control.error());
-      return std::nullopt;
-    }
-    if (const auto stamp = control->GetTimeStamp()) {
-      date = stamp->date;
-      time = stamp->time;
-    }
-  }
-  std::optional<platform::File> work = CreateWorkFile();
-  if (!work) {
-    failed = false;
-    return std::nullopt;
-  }
-  platform::Result<void> written =
-      FlattenControlFile(*work, path, settings_.bbsDirectory, workPath_,
-                         [this](const std::string& line) { toolbox_.LogMessage(line, -1); });
-  if (written) written = work->Flush();
-  if (written) written = work->Seek(0, platform::SeekFrom::Start);
-  // A copy that lacks areas would make the import drop them.
-  if (!written) {
-    ReportFailure("write", workPath_, written.error());
-    work.reset();
-    (void)platform::DeleteFile(workPath_);
-    workPath_.clear();
-    return std::nullopt;
-  }
-  failed = false;
-  return work;
-}
-
-// The work file of one expansion. The work directory may be shared with
-// other users, who could plant a link or a file of their own at any name
-// there: the file is created new or not at all (never opened or truncated
-// through a name that exists), under a name of this process's own,
-// "MAXTMP.VYR.<process>.<n>.$$$", n counting up from 0 past names that
-// exist. It is kept open and read through the same handle, so that it is
-// never looked up by its name again until the close deletes it. Nothing
-// when no such file can be created.
-std::optional<platform::File> BBSInfo::CreateWorkFile() {
-  constexpr int kNamesTried = 100;
-  platform::File::OpenOptions options = kPackageFileOpen;
-  options.noFollow = true;
-  options.exclusive = true;
-  const std::string stem =
-      std::string(kMaximusWorkFile) + "." + std::to_string(static_cast<long>(getpid())) + ".";
-  for (int n = 0; n < kNamesTried; ++n) {
-    const std::string name =
-        InDirectory(settings_.workDirectory, stem + std::to_string(n) + ".$$$");
-    platform::Result<platform::File> work = platform::File::Open(name, "w+t", options);
-    if (work) {
-      workPath_ = name;
-      return std::move(work).value();
-    }
-    if (work.error().code != EEXIST) break;  // no work directory, or one we may not write
-  }
-  return std::nullopt;
-}
-
-// Whether the open file would give more areas than an area selection
-// holds: fixed records by the file's length (a record begun counts), a
-// control file by its blocks. The file is left at its start.
-bool BBSInfo::HasTooManyAreas(Kind kind) {
-  if (package_->storage != AreaStorage::ControlFile) {
-    const platform::Result<std::int64_t> length = mainFile_->Length();
-    if (!length || recordLength_ == 0) return false;
-    const auto records = (static_cast<std::uint64_t>(*length) + recordLength_ - 1) / recordLength_;
-    return records > kMostAreas;
-  }
-  std::uint32_t blocks = 0;
-  while (blocks <= kMostAreas &&
-         (kind == Kind::FileAreas ? ReadMaximusFileArea(*mainFile_, controlForm_).has_value()
-                                  : ReadMaximusMsgArea(*mainFile_, controlForm_).has_value())) {
-    ++blocks;
-  }
-  (void)mainFile_->Seek(0, platform::SeekFrom::Start);
-  return blocks > kMostAreas;
 }
 
 void BBSInfo::Close() {
   directories_.clear();
   existing_.clear();
-  mainFile_.reset();
-  pathFile_.reset();
-  if (!workPath_.empty()) {
-    (void)platform::DeleteFile(workPath_);  // a leftover work file does no harm
-    workPath_.clear();
-  }
+  source_.reset();
 }
 
 void BBSInfo::CloseFileAreas() {
@@ -294,38 +130,6 @@ void BBSInfo::CloseFileAreas() {
 }
 void BBSInfo::CloseMsgAreas() {
   Close();
-}
-
-bool BBSInfo::AtEnd() {
-  if (!mainFile_) return true;
-  const std::int64_t position = mainFile_->Tell();
-  char probe = 0;
-  const platform::Result<std::size_t> got = mainFile_->Read(&probe, 1);
-  // A read error ends the areas as the end of the file does.
-  if (!got || *got != 1) return true;
-  return !mainFile_->Seek(position, platform::SeekFrom::Start);
-}
-
-std::optional<std::vector<std::uint8_t>> BBSInfo::NextRecord() {
-  std::vector<std::uint8_t> bytes(recordLength_);
-  const platform::Result<std::size_t> got = mainFile_->Read(bytes.data(), bytes.size());
-  if (!got || *got == 0) return std::nullopt;
-  bytes.resize(*got);  // a file that ends inside its last record: the rest reads as zero
-  return bytes;
-}
-
-std::optional<std::vector<std::uint8_t>> BBSInfo::CompanionRecord(int number) {
-  if (!pathFile_ || number <= 0 || pathRecordLength_ == 0) return std::nullopt;
-  const std::int64_t offset = static_cast<std::int64_t>(number - 1) * pathRecordLength_;
-  const platform::Result<std::int64_t> length = pathFile_->Length();
-  if (!length || offset >= *length || !pathFile_->Seek(offset, platform::SeekFrom::Start)) {
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(pathRecordLength_);
-  const platform::Result<std::size_t> got = pathFile_->Read(bytes.data(), bytes.size());
-  if (!got || *got == 0) return std::nullopt;
-  bytes.resize(*got);
-  return bytes;
 }
 
 void BBSInfo::NoteCut(std::string_view field, std::size_t given, std::size_t kept) {
@@ -347,19 +151,13 @@ void BBSInfo::Store(platform::Text<N>& field, std::string_view name, std::string
 bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
   ++fileAreaCounter_;
   cuts_.clear();
-  if (package_ == nullptr || AtEnd()) return false;
+  if (!source_ || source_->AtEnd()) return false;
   area.tagCrc = 0;
 
-  std::optional<DecodedFileArea> decoded;
-  if (package_->storage == AreaStorage::ControlFile) {
-    decoded = ReadMaximusFileArea(*mainFile_, controlForm_);
-  } else if (std::optional<std::vector<std::uint8_t>> bytes = NextRecord()) {
-    RecordContext context;
-    context.position = fileAreaCounter_;
-    context.cdRomListDirectory = settings_.cdRomListDirectory;
-    context.companionRecord = [this](int number) { return CompanionRecord(number); };
-    decoded = package_->readFileArea(*bytes, context);
-  }
+  RecordContext context;
+  context.position = fileAreaCounter_;
+  context.cdRomListDirectory = settings_.cdRomListDirectory;
+  const std::optional<DecodedFileArea> decoded = source_->NextFileArea(std::move(context));
   if (!decoded) return false;
 
   for (const CutText& cut : decoded->cuts) NoteCut(cut.field, cut.given, cut.kept);
@@ -390,17 +188,12 @@ bool BBSInfo::ReadFileArea(config::FileAreaRecord& area) {
 bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
   ++msgAreaCounter_;
   cuts_.clear();
-  if (package_ == nullptr || AtEnd()) return false;
+  if (!source_ || source_->AtEnd()) return false;
   area.baseType = Code(MsgBaseType::Other);
 
-  std::optional<DecodedMsgArea> decoded;
-  if (package_->storage == AreaStorage::ControlFile) {
-    decoded = ReadMaximusMsgArea(*mainFile_, controlForm_);
-  } else if (std::optional<std::vector<std::uint8_t>> bytes = NextRecord()) {
-    RecordContext context;
-    context.position = msgAreaCounter_;
-    decoded = package_->readMsgArea(*bytes, context);
-  }
+  RecordContext context;
+  context.position = msgAreaCounter_;
+  const std::optional<DecodedMsgArea> decoded = source_->NextMsgArea(std::move(context));
   if (!decoded) return false;
 
   for (const CutText& cut : decoded->cuts) NoteCut(cut.field, cut.given, cut.kept);
@@ -506,35 +299,13 @@ bool BBSInfo::TakeMsgAreaStamps(const BbsSettings& settings) {
   return TakeStamps(Kind::MsgAreas, settings);
 }
 
-// The fixed-record files are opened as for reading their areas, which
-// costs no more than the open. A control file would be expanded with all
-// it includes, and only its own stamps count: it is opened alone.
+// Only the stamp of the package's file, as its storage takes it.
 bool BBSInfo::TakeStamps(Kind kind, const BbsSettings& settings) {
-  const PackageFormat* package = FindPackageFormat(settings.bbsType);
-  if (package == nullptr || package->storage != AreaStorage::ControlFile) {
-    const bool opened = Open(kind, settings);
-    Close();
-    return opened;
-  }
-  Close();
-  settings_ = settings;
-  package_ = package;
-  errorText_.clear();
-  const bool files = kind == Kind::FileAreas;
-  std::uint32_t& date = files ? fileAreaDate_ : msgAreaDate_;
-  std::uint32_t& time = files ? fileAreaTime_ : msgAreaTime_;
-  date = 0;
-  time = 0;
-  const std::string path = InBbsDirectory(files ? package->fileAreas.name : package->msgAreas.name);
-  platform::Result<platform::File> control = platform::File::Open(path, "rt", kPackageFileOpen);
-  if (!control) {
-    ReportFailure("open", path, control.error());
-    return false;
-  }
-  if (const auto stamp = control->GetTimeStamp()) {
-    date = stamp->date;
-    time = stamp->time;
-  }
+  if (!Begin(kind, settings)) return false;
+  const std::optional<platform::PackedDateTime> stamp =
+      package_->storage->takeStamp(OpeningOf(kind));
+  if (!stamp) return false;
+  SetStamp(kind, *stamp);
   return true;
 }
 

@@ -8,12 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "bbsimport/maximus_control_files.hpp"
+#include "bbsimport/area_sources.hpp"
 #include "config/config_record.hpp"
 #include "config/record_layouts.hpp"
 #include "fileutil/toolbox.hpp"
@@ -89,15 +90,13 @@ class BBSInfo {
   enum class Kind { FileAreas, MsgAreas };
   bool Open(Kind kind, const BbsSettings& settings);
   bool TakeStamps(Kind kind, const BbsSettings& settings);
+  // Where the package's areas of a kind are opened; false, with the
+  // failure reported, for a code that names no package.
+  bool Begin(Kind kind, const BbsSettings& settings);
+  // What the package's storage is given to open the kind's areas (Begin first).
+  AreaOpening OpeningOf(Kind kind);
+  void SetStamp(Kind kind, platform::PackedDateTime stamp);
   void Close();
-  std::optional<platform::File> ExpandControlFile(const std::string& path, std::uint32_t& date,
-                                                  std::uint32_t& time, bool& failed);
-  std::optional<platform::File> CreateWorkFile();
-  bool HasTooManyAreas(Kind kind);
-  // The bytes of the next record of the main file; nothing at the end.
-  std::optional<std::vector<std::uint8_t>> NextRecord();
-  std::optional<std::vector<std::uint8_t>> CompanionRecord(int number);
-  bool AtEnd();
   void ReportFailure(std::string_view what, const std::string& path, const platform::Error& error);
   void CleanUp(config::FileAreaRecord& area);
   void CleanUp(config::MsgAreaRecord& area);
@@ -118,10 +117,8 @@ class BBSInfo {
   std::uint16_t fileAreaCounter_ = 0;
   std::uint16_t msgAreaCounter_ = 0;
   fileutil::Toolbox toolbox_;
-  std::optional<platform::File> mainFile_;
-  std::optional<platform::File> pathFile_;  // EzyCom's "FILEPATH.EZY"
-  std::uint32_t recordLength_ = 0;          // 0 for the text formats
-  std::uint32_t pathRecordLength_ = 0;
+  // The areas being read, the way the package's row stores them.
+  std::unique_ptr<AreaSource> source_;
   std::string errorText_;
   std::vector<CutText> cuts_;
   const PackageFormat* package_ = nullptr;
@@ -131,11 +128,6 @@ class BBSInfo {
   // Areas name the same few directories over and over; each is resolved
   // and read once. Emptied when the areas are closed.
   mutable std::map<std::string, std::optional<platform::DirectoryNames>, std::less<>> directories_;
-  // Maximus: the work file this open created (deleted by the close), the
-  // system's access classes and how its control files are read.
-  std::string workPath_;
-  AccessClasses accessClasses_;
-  ControlFileForm controlForm_;
   // Every answer given since the open, by the path asked about.
   mutable std::map<std::string, bool, std::less<>> existing_;
 };

@@ -1,12 +1,14 @@
 #pragma once
-// The one place that says, for every BBS package code, which files hold its
-// file and message areas, how long their records are and which reader turns
-// a record into the product's terms.
+// The one place that says, for every BBS package code, how its areas are
+// stored (area_sources.hpp), which files hold its file and message areas,
+// how long their records are and which reader turns a record into the
+// product's terms.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "bbsimport/area_sources.hpp"
 #include "bbsimport/bbs_codes.hpp"
 #include "bbsimport/decoded_area.hpp"
 #include "platform/file.hpp"
@@ -20,12 +22,6 @@ using FileAreaReader = DecodedFileArea (*)(std::span<const std::uint8_t> record,
 using MsgAreaReader = DecodedMsgArea (*)(std::span<const std::uint8_t> record,
                                          const RecordContext& context);
 
-enum class AreaStorage {
-  FixedRecords,    // records of a fixed length back to back from offset 0
-  ConcordRecords,  // the same, the lengths kept in Concord's "CONFIG.DAT"
-  ControlFile,     // Maximus text control files with INCLUDE lines
-};
-
 struct AreaFile {
   std::string_view name;           // in the BBS directory
   std::uint32_t recordLength = 0;  // 0 for a control file; Concord: the fallback
@@ -33,20 +29,20 @@ struct AreaFile {
 
 struct PackageFormat {
   BbsType type;
-  AreaStorage storage;
+  const AreaStorage* storage;  // kFixedRecords, kConcordRecords or kControlFiles
   AreaFile fileAreas;
-  FileAreaReader readFileArea;  // none for a control file
+  FileAreaReader readFileArea = nullptr;  // none for a control file
   AreaFile msgAreas;
-  MsgAreaReader readMsgArea;  // none for a control file
-  AreaFile companion;         // EzyCom's "FILEPATH.EZY"; empty name otherwise
+  MsgAreaReader readMsgArea = nullptr;  // none for a control file
+  AreaFile companion = {};              // EzyCom's "FILEPATH.EZY"; empty name otherwise
 };
 
 // How every file of the package is opened: shared with everybody, and only
 // when it is a regular file. A FIFO or a device named in the package's
 // place would block the open or read as empty, and an import that finds no
 // areas marks every existing area deleted.
-inline constexpr platform::File::OpenOptions kPackageFileOpen{platform::Share::DenyNone, false,
-                                                              true};
+inline constexpr platform::File::OpenOptions kPackageFileOpen{.share = platform::Share::DenyNone,
+                                                              .regularOnly = true};
 
 // The package of a code; nothing for 7, 14 and codes outside 0..17.
 const PackageFormat* FindPackageFormat(std::int16_t bbsType);
