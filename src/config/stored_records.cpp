@@ -43,7 +43,8 @@ StoredRecords::StoredRecords(const RecordFileInfo& info, std::string path,
       path_(std::move(path)),
       file_(std::move(file)),
       number_(info.code == ConfigFile::FileAreasFile ? 0 : 1),
-      buffer_(info.RecordSize()) {}
+      buffer_(info.RecordSize()),
+      deleted_(FindField(*info.catalogue, "deleted")) {}
 
 platform::Result<bool> StoredRecords::Next(StoredRecord& record) {
   if (!file_) return false;
@@ -58,8 +59,7 @@ platform::Result<bool> StoredRecords::Next(StoredRecord& record) {
     record.selection =
         platform::DecodeRecordPadded<AreaSelection>(bytes.subspan(info_->definitionSize));
   }
-  const std::optional<FieldInfo> deleted = FindField(*info_->catalogue, "deleted");
-  record.deleted = deleted && ReadInteger(*deleted, record.definition) != 0;
+  record.deleted = deleted_ && ReadInteger(*deleted_, record.definition) != 0;
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "config/config_record.hpp"
+#include "config/field_catalogue.hpp"
 #include "config/record_layouts.hpp"
 #include "platform/file.hpp"
 #include "platform/little_endian.hpp"
@@ -66,6 +67,8 @@ class StoredRecords {
   std::optional<platform::File> file_;  // none: the file is not there
   int number_;
   std::vector<std::uint8_t> buffer_;
+  // Where the layout keeps `deleted`, looked up once for all records.
+  std::optional<FieldInfo> deleted_;
 };
 
 }  // namespace vyr::config

@@ -77,10 +77,22 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
   return found->byte;
 }
 
+void AppendPrintableText(std::string& text, std::string_view bytes) {
+  // Printable ASCII is its own glyph: a run of it goes over whole.
+  const auto plain = [](char c) { return c >= 0x20 && c < 0x7F; };
+  for (std::size_t i = 0; i < bytes.size();) {
+    std::size_t end = i;
+    while (end < bytes.size() && plain(bytes[end])) ++end;
+    text.append(bytes.substr(i, end - i));
+    if (end < bytes.size()) text += kGlyphs[static_cast<unsigned char>(bytes[end++])];
+    i = end;
+  }
+}
+
 std::string PrintableText(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
-  for (const char c : bytes) text += kGlyphs[static_cast<unsigned char>(c)];
+  AppendPrintableText(text, bytes);
   return text;
 }
 

@@ -27,6 +27,8 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t character);
 // A text of the product (code page 437 bytes, from its files or its cells)
 // as UTF-8 for a terminal or a command line: every byte as its glyph.
 std::string PrintableText(std::string_view bytes);
+// The same, appended to a text.
+void AppendPrintableText(std::string& text, std::string_view bytes);
 
 // UTF-8 typed on a command line as the product's text; nothing when it is
 // not UTF-8, or holds a control character or one the code page lacks.

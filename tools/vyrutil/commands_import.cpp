@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -256,6 +257,13 @@ std::string NameOf(const platform::CodeTable& codes, std::int16_t code) {
   return std::string(codes.NameOf(code).value_or(""));
 }
 
+// A text field's characters up to its first NUL, as Get() gives them.
+template <std::size_t N>
+std::string_view BytesOf(const platform::Text<N>& text) {
+  const std::string_view bytes(text.bytes.data(), N);
+  return bytes.substr(0, bytes.find('\0'));
+}
+
 // The lines of a listing, gathered and written in large pieces. Fields as
 // printf's %5d and %-Ns give them: a number right-aligned in its width, a
 // text left-aligned and padded with blanks, never cut.
@@ -264,9 +272,18 @@ class Listing {
   ~Listing() { Flush(); }
   Listing& Number(int value, std::size_t width) {
     char digits[16];
-    const auto length = static_cast<std::size_t>(std::snprintf(digits, sizeof digits, "%d", value));
+    const auto length =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
     if (length < width) out_.append(width - length, ' ');
     out_.append(digits, length);
+    return *this;
+  }
+  // A text of the product's files (code page 437), as PrintableText gives it.
+  Listing& Printable(std::string_view bytes, std::size_t width = 0) {
+    const std::size_t start = out_.size();
+    console::AppendPrintableText(out_, bytes);
+    const std::size_t written = out_.size() - start;
+    if (written < width) out_.append(width - written, ' ');
     return *this;
   }
   Listing& Text(std::string_view text, std::size_t width = 0) {
@@ -307,10 +324,10 @@ int RunAreas(const std::string& which) {
              directory, ConfigFile::FileAreasFile, 1,
              [&listing](int number, const config::FileAreaRecord& area) {
                listing.Number(number, 5).Text(" ").Number(area.bbsAreaNumber.Get(), 5).Text("  ");
-               listing.Text(PrintableText(area.name.Get()), 40).Text("  ");
+               listing.Printable(BytesOf(area.name), 40).Text("  ");
                listing.Text(NameOf(config::kFileBaseTypes, area.storageType), 17).Text("  ");
                listing.Text(area.deleted.Get() != 0 ? "yes" : "no", 7).Text("  ");
-               listing.Text(PrintableText(area.downloadDirectory.Get())).EndLine();
+               listing.Printable(BytesOf(area.downloadDirectory)).EndLine();
              }) &&
          ok;
   }
@@ -322,10 +339,10 @@ int RunAreas(const std::string& which) {
              directory, ConfigFile::MsgAreasFile, 1,
              [&listing](int number, const config::MsgAreaRecord& area) {
                listing.Number(number, 5).Text(" ").Number(area.board.Get(), 5).Text("  ");
-               listing.Text(PrintableText(area.name.Get()), 40).Text("  ");
+               listing.Printable(BytesOf(area.name), 40).Text("  ");
                listing.Text(NameOf(config::kMsgBaseTypes, area.baseType), 8).Text("  ");
                listing.Text(area.deleted.Get() != 0 ? "yes" : "no", 7).Text("  ");
-               listing.Text(PrintableText(area.path.Get())).EndLine();
+               listing.Printable(BytesOf(area.path)).EndLine();
              }) &&
          ok;
   }
