@@ -96,7 +96,8 @@ class EditorInTerminal(unittest.TestCase):
         t = self.run_in_terminal("select", "files", "--list", "1")
         t.wait_for("File areas")
         lists = read(os.path.join(self.config, "LISTS.VYR"))
-        t.send("Enter", "Escape")
+        t.send("Enter", effect="read")  # the list has no area to mark
+        t.send("Escape")
         t.wait_for("Save (Y/n)?")
         t.send("n")
         self.assertEqual(t.exit_status(), 1)

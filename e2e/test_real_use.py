@@ -45,9 +45,10 @@ class InstallerUnderRealUse(test_installer.InstallerInTerminal):
     def test_alt_key_and_unknown_sequences_do_not_end_the_prompt(self):
         t = self.at_prompt()
         t.send(self.target)
-        t.send_bytes(b"\x1bd")        # Alt+d
-        t.send_bytes(b"\x1b[99~")     # a sequence nobody knows
-        t.send_bytes(b"\x1b[<0;3;4M")  # a mouse report
+        # Each is taken by the program and shows nothing.
+        t.send_bytes(b"\x1bd", effect="read")        # Alt+d
+        t.send_bytes(b"\x1b[99~", effect="read")     # a sequence nobody knows
+        t.send_bytes(b"\x1b[<0;3;4M", effect="read")  # a mouse report
         t.send("Enter")
         screen = t.wait_for("Press any key to continue")
         joined = "".join(line[17:59] for line in screen[7:16])
@@ -177,8 +178,9 @@ class InstallerUnderRealUse(test_installer.InstallerInTerminal):
         # Held still while it writes the big file, so that the key arrives
         # in the middle of the copy however fast the machine copies.
         pid = self.stop_while_writing("HUGE.BIN")
-        t.send("C-c")
-        time.sleep(0.3)
+        # The stopped program shows nothing of the key: it waits in the
+        # terminal for the program to read it.
+        t.send("C-c", effect="queued")
         os.kill(pid, signal.SIGCONT)
         status = t.exit_status(timeout=20)
         self.assert_terminal_given_back(status, signal.SIGINT)

@@ -4,8 +4,14 @@ with send-keys and the screen read with capture-pane. As at a prompt, what
 the program leaves on the terminal stays there after it ends, followed by
 a line "[exited N]" with its exit status."""
 
+import fcntl
+import fcntl
 import os
 import shutil
+import struct
+import termios
+import struct
+import termios
 import subprocess
 import tempfile
 import time
@@ -16,6 +22,7 @@ class TmuxTerminal:
 
     def __init__(self, command, cwd, env=None, columns=80, rows=25):
         TmuxTerminal._counter += 1
+        self._tty = None  # the pane's terminal, opened to see what waits in it
         self.socket = f"vyr-e2e-{os.getpid()}-{TmuxTerminal._counter}"
         self._config = tempfile.NamedTemporaryFile("w", suffix=".conf", delete=False)
         # No status line: the pane gets all 25 rows.
@@ -40,21 +47,60 @@ class TmuxTerminal:
         return subprocess.run(["tmux", "-L", self.socket, *args], check=check,
                               capture_output=True, text=True)
 
-    def send(self, *keys):
-        """Types keys: tmux key names ("Enter", "Escape", "Up") or literal text."""
-        for key in keys:
-            if key in ("Enter", "Escape", "Up", "Down", "Left", "Right", "Home", "End",
-                       "BSpace", "DC", "IC", "PageUp", "PageDown", "F1", "C-c"):
-                self._tmux("send-keys", "-t", "e2e", key)
-            else:
-                self._tmux("send-keys", "-t", "e2e", "-l", key)
-            # A lone Escape must not merge with the next key into a sequence.
-            time.sleep(0.15 if key == "Escape" else 0.03)
+    # Keys tmux names; anything else is typed as literal text.
+    KEY_NAMES = ("Enter", "Escape", "Up", "Down", "Left", "Right", "Home", "End", "BSpace", "DC",
+                 "IC", "PageUp", "PageDown", "F1", "C-c")
 
-    def send_bytes(self, data):
-        """Types raw bytes in one go, as a terminal sends one key's sequence."""
-        self._tmux("send-keys", "-t", "e2e", "-H", *[f"{b:02x}" for b in data])
-        time.sleep(0.05)
+    def send(self, *keys, effect="screen", timeout=10.0):
+        """Types keys: tmux key names ("Enter", "Escape", "Up") or literal text,
+        one at a time, each only once the one before has had its effect, so
+        that a key is never typed before the program has taken the one
+        before it (a lone Escape followed at once by another byte would read
+        as one key). The effect waited for:
+          "screen"  the screen, its colours, the cursor or the alternate
+                    screen changed (a key that changes nothing fails);
+          "read"    the program has read the key (a key that shows nothing);
+          "queued"  the key waits in the terminal (for a stopped program)."""
+        for key in keys:
+            if key in self.KEY_NAMES:
+                self._type(effect, timeout, "send-keys", "-t", "e2e", key)
+            else:
+                self._type(effect, timeout, "send-keys", "-t", "e2e", "-l", key)
+
+    def send_bytes(self, data, effect="screen", timeout=10.0):
+        """Types raw bytes in one go, as a terminal sends one key's sequence,
+        and waits for their effect as send does."""
+        self._type(effect, timeout, "send-keys", "-t", "e2e", "-H", *[f"{b:02x}" for b in data])
+
+    def _type(self, effect, timeout, *send_keys):
+        before = self._state() if effect == "screen" else None
+        self._tmux(*send_keys)
+        deadline = time.time() + timeout
+        while True:
+            if effect == "screen" and self._state() != before:
+                return
+            if effect == "read" and self._waiting_input() == 0:
+                return
+            if effect == "queued" and self._waiting_input() > 0:
+                return
+            if time.time() > deadline:
+                raise AssertionError(f"{send_keys[-1]!r} had no effect ({effect}); screen:\n" +
+                                     "\n".join(self.screen()))
+            time.sleep(0.01)
+
+    def _state(self):
+        """What a key can change: the screen with its colours, the cursor, the
+        alternate screen."""
+        where = self._tmux("display-message", "-p", "-t", "e2e",
+                           "#{cursor_x},#{cursor_y},#{alternate_on}").stdout
+        return where, self._tmux("capture-pane", "-p", "-e", "-t", "e2e").stdout
+
+    def _waiting_input(self):
+        """Bytes typed that wait in the terminal for the program to read them."""
+        if self._tty is None:
+            name = self._tmux("display-message", "-p", "-t", "e2e", "#{pane_tty}").stdout.strip()
+            self._tty = os.open(name, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        return struct.unpack("i", fcntl.ioctl(self._tty, termios.FIONREAD, b"\0" * 4))[0]
 
     def alternate_screen_on(self):
         """Whether the pane shows the alternate screen of a full-screen program."""
@@ -107,6 +153,9 @@ class TmuxTerminal:
         self._tmux("resize-window", "-t", "e2e", "-x", str(columns), "-y", str(rows))
 
     def close(self):
+        if self._tty is not None:
+            os.close(self._tty)
+            self._tty = None
         self._tmux("kill-server", check=False)
         os.unlink(self._config.name)
 

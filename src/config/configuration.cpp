@@ -318,7 +318,7 @@ std::int32_t Configuration::RecordCount(ConfigFile code) const {
 
 void Configuration::EndProgram(int code) {
   CloseConfigFile(ConfigFile::MainFile);
-  console_.SetCursorShape(static_cast<int>(console::CursorShape::Normal));
+  console_.SetCursorShape(console::CursorShape::Normal);
   console_.Flush();
   std::fflush(stdout);
   exitProgram_(code);

@@ -51,6 +51,7 @@ class ConsoleServices {
 
   // 0 hidden, 1 block, 2 normal; other values are ignored.
   void SetCursorShape(int shape);
+  void SetCursorShape(CursorShape shape) { shape_ = shape; }
   CursorShape Shape() const { return shape_; }
 
   // Shows the screen, then waits for a key without echo. An extended key

@@ -4,11 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "console/console_services.hpp"
 #include "console/screen_kit.hpp"
-#include "platform/filesystem.hpp"
 #include "platform/ascii.hpp"
+#include "platform/filesystem.hpp"
 
 namespace vyr::console {
 namespace {
@@ -18,7 +19,7 @@ constexpr char kFiller = static_cast<char>(0xB1);
 constexpr int kMaxCells = 75;
 // Longer fields lose one cell.
 constexpr int kLongField = 25;
-constexpr int kLastMode = 10;
+constexpr int kLastMode = kEditNumber0To32765;
 
 struct Range {
   std::int32_t low;
@@ -59,6 +60,12 @@ std::int32_t NumberValue(std::string_view text) {
   return static_cast<std::int32_t>(std::min(value, kLimit - 1));
 }
 
+// The keys a field takes: the characters 32 to 126 but ';', which ends an
+// item of a box's text.
+bool IsPrintableKey(int key) {
+  return key != ';' && key >= 32 && key <= 126;
+}
+
 // Cells up to the first filler.
 std::size_t TextLength(const std::string& field) {
   const std::size_t filler = field.find(kFiller);
@@ -75,7 +82,7 @@ void ScreenKit::SetEditMode(int mode) {
 
 int ScreenKit::Validate(std::string& text) {
   switch (editMode_) {
-    case 0: {
+    case kEditPath: {
       tools_.StripBackslash(text);
       if (text.empty()) return 1;
       const bool exists = platform::Exists(text);
@@ -84,134 +91,179 @@ int ScreenKit::Validate(std::string& text) {
       StatusMessage("Must be a valid pathname");
       return 0;
     }
-    case 1:
+    case kEditDirectory:
       tools_.StripBackslash(text);
       return 1;
-    case 2:
+    case kEditText:
       return 1;
-    case 3:
+    case kEditFileName:
       if (const auto dot = text.find('.'); dot != std::string::npos) text.erase(dot);
       return 1;
     default:
       break;
   }
-  if (editMode_ < 4 || editMode_ > kLastMode) return 0;
-  const Range& range = kRanges[static_cast<std::size_t>(editMode_ - 4)];
+  if (editMode_ < kEditNumber1To200 || editMode_ > kLastMode) return 0;
+  const Range& range = kRanges[static_cast<std::size_t>(editMode_ - kEditNumber1To200)];
   const std::int32_t value = NumberValue(text);
   if (value >= range.low && value <= range.high) return 1;
   StatusMessage(range.message);
   return 0;
 }
 
+namespace {
+
+// The field being edited: its cells on the screen, the text with fillers
+// after it, and the position being typed at. It knows the keys that move
+// in the field and change it; EditLine reads the keys and checks the text.
+class FieldEditor {
+ public:
+  FieldEditor(ConsoleServices& console, std::string_view text, int x, int y, int cells)
+      : console_(console), x_(x), y_(y), cells_(cells) {
+    Fill(text);
+  }
+
+  // The text without its fillers.
+  std::string Text() const { return field_.substr(0, TextLength(field_)); }
+  // Starts over on a text, at the field's first cell.
+  void Fill(std::string_view text) {
+    const auto size = static_cast<std::size_t>(cells_);
+    field_ = std::string(text.substr(0, size));
+    field_.resize(size, kFiller);
+    position_ = 0;
+  }
+  void Draw() {
+    console_.MoveCursor(x_, y_);
+    console_.PrintText(field_);
+  }
+  void Home() { position_ = 0; }
+  // The position reaches the field's length after its last cell is typed;
+  // the cursor then stays on that last cell, which the next key retypes.
+  void PlaceCursor() { console_.MoveCursor(x_ + std::min(position_, cells_ - 1), y_); }
+
+  // Home, End, Left, Right and Delete; true when the key was one of them.
+  bool Move(int scanCode) {
+    switch (scanCode) {
+      case keys::kHome:
+        position_ = 0;
+        return true;
+      case keys::kLeft:
+        if (position_ > 0) --position_;
+        return true;
+      case keys::kRight:
+        if (position_ < cells_ - 1) ++position_;
+        return true;
+      case keys::kEnd:
+        position_ = std::min(static_cast<int>(TextLength(field_)), cells_ - 1);
+        return true;
+      case keys::kDelete:
+        if (cells_ > 1) RemoveAt(std::min(position_, cells_ - 1));
+        return true;
+      default:
+        return false;
+    }
+  }
+  void Backspace() {
+    if (position_ > 0) RemoveAt(--position_);
+  }
+
+  // A printable key brings a position past the last cell back onto it.
+  void StayInField() {
+    if (position_ == cells_) position_ = cells_ - 1;
+  }
+  // A character typed at the position: inserted, or over the cell there.
+  void Type(char typed, bool insert) {
+    if (insert) {
+      const std::size_t used = TextLength(field_);
+      if (used >= field_.size()) return;
+      // Typed past the end of the text, the character joins its end: a
+      // text never has a gap of fillers inside.
+      const std::size_t at = std::min(static_cast<std::size_t>(position_), used);
+      field_.erase(used);
+      field_.insert(at, 1, typed);
+      field_.resize(static_cast<std::size_t>(cells_), kFiller);
+      Draw();
+      position_ = static_cast<int>(at) + 1;
+      return;
+    }
+    PlaceCursor();
+    field_[static_cast<std::size_t>(position_)] = typed;
+    console_.PrintText(std::string_view(&typed, 1));
+    ++position_;
+  }
+
+ private:
+  void RemoveAt(int cell) {
+    field_.erase(static_cast<std::size_t>(cell), 1);
+    field_.push_back(kFiller);
+    Draw();
+  }
+
+  ConsoleServices& console_;
+  int x_, y_, cells_;
+  std::string field_;
+  int position_ = 0;
+};
+
+}  // namespace
+
+// The cursor tells insert (the normal shape) from overwrite (a block).
+void ScreenKit::ShowInsertMode() {
+  console_.SetCursorShape(insertMode_ ? CursorShape::Normal : CursorShape::Block);
+}
+
+std::optional<char> ScreenKit::Typed(int key) const {
+  const char typed = static_cast<char>(key);
+  if (editMode_ == kEditText) return typed;
+  // Every other mode drops blanks and takes letters upper-cased.
+  if (typed == ' ') return std::nullopt;
+  return platform::AsciiUpper(typed);
+}
+
 std::string ScreenKit::EditLine(std::string_view initial, int x, int y, int length) {
   const int cells = std::clamp(length > kLongField ? length - 1 : length, 1, kMaxCells);
-  const auto fieldSize = static_cast<std::size_t>(cells);
-  const auto showShape = [this] { console_.SetCursorShape(insertMode_ ? 2 : 1); };
-
-  // The field buffer: the text, then fillers up to the field's length.
-  std::string field(initial.substr(0, fieldSize));
-  field.resize(fieldSize, kFiller);
+  FieldEditor field(console_, initial, x, y, cells);
   console_.MoveCursor(x, y);
   SetColours(kLightGreen, kBlue);
-  showShape();
-  console_.PrintText(field);
+  ShowInsertMode();
+  field.Draw();
   if (cells == 1) insertMode_ = false;
-
-  int p = 0;
-  // p reaches the field's length after its last cell is typed; the cursor
-  // then stays on that last cell, which the next key retypes.
-  const auto placeCursor = [&] { console_.MoveCursor(x + std::min(p, cells - 1), y); };
-  const auto printField = [&] {
-    console_.MoveCursor(x, y);
-    console_.PrintText(field);
-  };
-  const auto removeAt = [&](int cell) {
-    field.erase(static_cast<std::size_t>(cell), 1);
-    field.push_back(kFiller);
-    printField();
-  };
 
   int key = 0;
   std::string text;
   for (;;) {
-    p = 0;
+    field.Home();
     SetColours(kLightGreen, kBlue);
     // The shape always tells insert from overwrite, also right after a
     // field of length 1 turned insert off and after a failed check.
-    showShape();
-    placeCursor();
+    ShowInsertMode();
+    field.PlaceCursor();
 
     for (;;) {
       key = console_.ReadKey();
       if (key == keys::kEnter || key == keys::kEscape) break;
       if (key == 0) {
-        switch (console_.ReadKey()) {
-          case keys::kHome:
-            p = 0;
-            break;
-          case keys::kLeft:
-            if (p > 0) --p;
-            break;
-          case keys::kRight:
-            if (p < cells - 1) ++p;
-            break;
-          case keys::kEnd:
-            p = std::min(static_cast<int>(TextLength(field)), cells - 1);
-            break;
-          case keys::kInsert:
-            insertMode_ = !insertMode_;
-            showShape();
-            break;
-          case keys::kDelete:
-            if (cells > 1) removeAt(std::min(p, cells - 1));
-            break;
-          default:
-            break;
+        const int scanCode = console_.ReadKey();
+        if (scanCode == keys::kInsert) {
+          insertMode_ = !insertMode_;
+          ShowInsertMode();
+        } else {
+          field.Move(scanCode);
         }
-        placeCursor();
-        continue;
-      }
-      if (key == keys::kBackspace) {
-        if (p > 0) removeAt(--p);
-        placeCursor();
-        continue;
-      }
-      if (key == ';' || key < 32 || key > 126) continue;
-
-      if (p == cells) p = cells - 1;
-      char typed = static_cast<char>(key);
-      if (editMode_ != 2) {
-        if (typed == ' ') {
-          placeCursor();
-          continue;
-        }
-        typed = platform::AsciiUpper(typed);
-      }
-      if (insertMode_) {
-        const std::size_t used = TextLength(field);
-        if (used < fieldSize) {
-          // Typed past the end of the text, the character joins its end:
-          // a text never has a gap of fillers inside.
-          const std::size_t at = std::min(static_cast<std::size_t>(p), used);
-          field.erase(used);
-          field.insert(at, 1, typed);
-          field.resize(fieldSize, kFiller);
-          printField();
-          p = static_cast<int>(at) + 1;
-        }
+      } else if (key == keys::kBackspace) {
+        field.Backspace();
+      } else if (IsPrintableKey(key)) {
+        field.StayInField();
+        if (const std::optional<char> typed = Typed(key)) field.Type(*typed, insertMode_);
       } else {
-        placeCursor();
-        field[static_cast<std::size_t>(p)] = typed;
-        console_.PrintText(std::string_view(&typed, 1));
-        ++p;
+        continue;
       }
-      placeCursor();
+      field.PlaceCursor();
     }
 
-    text = field.substr(0, TextLength(field));
-    console_.SetCursorShape(0);
+    text = field.Text();
+    console_.SetCursorShape(CursorShape::Hidden);
     bool passed = Validate(text) == 1;
-    if (!passed && editMode_ == 0) {
+    if (!passed && editMode_ == kEditPath) {
       if (Confirm(ConfirmKind::PathMissing) != 0) {
         tools_.StripBackslash(text);
         MakePath(text);
@@ -224,13 +276,12 @@ std::string ScreenKit::EditLine(std::string_view initial, int x, int y, int leng
     // Editing resumes on the text that was checked; the field is drawn
     // again so the screen shows what is being edited, and the message
     // stays on row 25.
-    field = text.substr(0, fieldSize);
-    field.resize(fieldSize, kFiller);
+    field.Fill(text);
     SetColours(kLightGreen, kBlue);
-    printField();
+    field.Draw();
   }
 
-  console_.SetCursorShape(0);
+  console_.SetCursorShape(CursorShape::Hidden);
   SetColours(kBlack, kLightGrey);
   if (key == keys::kEscape) return std::string(initial);
   return text;

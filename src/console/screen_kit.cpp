@@ -185,6 +185,11 @@ void ScreenKit::DrawBox(std::string& text, std::string_view title, int left, int
   set(kFrame);
 }
 
+void ScreenKit::DrawBox(BoxSpec& box, int columns) {
+  DrawBox(box.text, box.title, box.left, box.top, box.width, columns, box.lines, box.selected,
+          box.barWidth);
+}
+
 int ScreenKit::ShowBox(BoxSpec& spec, char mode, int columns) {
   DrawBox(spec.text, spec.title, spec.left, spec.top, spec.width, columns, spec.lines, 0, 0);
   if (mode == 'S') return 'S';

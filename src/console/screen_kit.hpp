@@ -3,6 +3,7 @@
 // the one-line editor: the dialog layer every screen is built from.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,24 @@ struct BoxSpec {
   std::int32_t barWidth = 0;  // leading cells of the selected item under the bar; 0 = all
   std::int32_t skipEnds = 0;  // non-zero: first and last item are margins a picker skips
   std::int32_t selected = 0;  // 1-based selected item, 0 = none
-  std::string title;          // empty = no title
-  std::string text;
+  std::string title = {};     // empty = no title
+  std::string text = {};
+};
+
+// The edit modes of the line editor: what a field takes and how its text
+// is checked when it is left.
+enum EditModes : int {
+  kEditPath = 0,       // an existing directory, ending in '\'; a missing one may be created
+  kEditDirectory = 1,  // a directory, its trailing '\' taken away
+  kEditText = 2,       // any text as typed, blanks and lower case too
+  kEditFileName = 3,   // a file name, cut at its extension
+  kEditNumber1To200 = 4,
+  kEditNumber1To65534 = 5,
+  kEditNumber1To32765 = 6,
+  kEditNumber0To10 = 7,
+  kEditNumber1To99 = 8,
+  kEditNumber1To31 = 9,
+  kEditNumber0To32765 = 10,
 };
 
 // The fixed yes/no questions.
@@ -55,6 +72,9 @@ class ScreenKit {
   // none) is shown under the bar for its first barWidth cells (0 = all).
   void DrawBox(std::string& text, std::string_view title, int left, int top, int width, int columns,
                int count, int selected, int barWidth);
+  // The same from a box descriptor: its lines as the count, its selected
+  // line under the bar; the empty items are appended to its text.
+  void DrawBox(BoxSpec& box, int columns);
 
   // Draws the described box (empty items may be appended to its text). Mode
   // 'S' returns 'S' at once; otherwise waits for a key: Enter gives the mode
@@ -99,6 +119,9 @@ class ScreenKit {
   ConsoleServices& Console() { return console_; }
 
  private:
+  void ShowInsertMode();
+  // A printable key as the edit mode takes it; nothing for a blank it drops.
+  std::optional<char> Typed(int key) const;
   void PutCharacter(std::uint8_t character);
   void PutRepeated(std::uint8_t character, int count);
   void ShadowCells(int count);

@@ -78,14 +78,23 @@ std::int32_t AskAreaNumber(console::ScreenKit& kit, AreaPrompt kind, int editMod
   static constexpr std::array<std::string_view, 4> kPrompts = {
       "Area to start at: ;", "Area to end at  : ;", "Area to jump to : ;", "Enter new value : ;"};
   const auto index = static_cast<std::size_t>(kind);
-  std::string text(kPrompts[index < kPrompts.size() ? index : 0]);
 
   console::ConsoleServices& console = kit.Console();
   std::vector<std::uint8_t> saved(2 * console::kScreenCells);
   console.SaveCells(1, 1, console::kScreenColumns, console::kScreenRows, saved);
-  kit.DrawBox(text, "", 30, 10, 25, 1, 1, 2, 0);
-  kit.SetEditMode(kind == AreaPrompt::NewValue ? editMode : 5);
-  const std::string answer = kit.EditLine("", 50, 11, 5);
+  // One line, the prompt, with the answer typed behind it; no line is under
+  // the bar.
+  console::BoxSpec box{.top = 10,
+                       .left = 30,
+                       .width = 25,
+                       .lines = 1,
+                       .selected = 2,
+                       .text = std::string(kPrompts[index < kPrompts.size() ? index : 0])};
+  kit.DrawBox(box, 1);
+  kit.SetEditMode(kind == AreaPrompt::NewValue ? editMode : console::kEditNumber1To65534);
+  constexpr int kAnswerColumn = 50;
+  constexpr int kAnswerCells = 5;
+  const std::string answer = kit.EditLine("", kAnswerColumn, box.top + 1, kAnswerCells);
   // The leading decimal number, as the line editor's number modes read it.
   const std::int32_t value =
       answer.empty() ? 0 : static_cast<std::int32_t>(std::strtol(answer.c_str(), nullptr, 10));

@@ -94,7 +94,7 @@ void StatusScreen::ShowStatus(StatusInfo& info, std::int32_t errorCount) {
 void StatusScreen::Leave() {
   console_.SetWindow(1, 1, console::kScreenColumns, console::kScreenRows);
   console_.MoveCursor(1, console::kScreenRows);
-  console_.SetCursorShape(static_cast<int>(console::CursorShape::Normal));
+  console_.SetCursorShape(console::CursorShape::Normal);
   attribute_ = 0x07;
   console_.SetAttribute(attribute_);
 }
@@ -116,7 +116,7 @@ std::int32_t StatusScreen::ErrorCount(const fileutil::Toolbox& toolbox) {
 }
 
 void StatusScreen::HideCursor() {
-  console_.SetCursorShape(static_cast<int>(console::CursorShape::Hidden));
+  console_.SetCursorShape(console::CursorShape::Hidden);
 }
 
 }  // namespace vyr::editor

@@ -19,7 +19,7 @@ std::string Row(std::uint8_t glyph) {
 
 void DrawTitleScreen(console::ScreenKit& kit) {
   console::ConsoleServices& console = kit.Console();
-  console.SetCursorShape(static_cast<int>(console::CursorShape::Hidden));
+  console.SetCursorShape(console::CursorShape::Hidden);
   kit.SetColours(console::kBlack, console::kLightGrey);
   for (int row = 1; row <= kLastShadedRow; ++row) {
     console.MoveCursor(1, row);

@@ -91,7 +91,7 @@ void AskInstallDirectory(ConsoleServices& console, ProgramGlobals& globals, Inst
               .title = "",
               .text = " ;     Enter the directory to install VYR into: ; ; ; ;"};
   globals.screenKit.ShowBox(box, 'S', 1);
-  globals.screenKit.SetEditMode(0);
+  globals.screenKit.SetEditMode(console::kEditPath);
   state.installDir = globals.screenKit.EditLine(state.installDir, box.left + 7, box.top + 4, 40);
   RestoreScreen(console, saved);
 }
@@ -214,9 +214,9 @@ std::vector<std::string> RunInstaller(const std::string& programPath, ConsoleSer
   state.sourceDir = SourceDirectoryOf(programPath);
   console.SetWindow(1, 1, console::kScreenColumns, console::kScreenRows);
   console.ClearWindow();
-  console.SetCursorShape(0);
+  console.SetCursorShape(console::CursorShape::Hidden);
   RunInstallation(programPath, state, console, globals);
-  console.SetCursorShape(2);
+  console.SetCursorShape(console::CursorShape::Normal);
   console.Flush();
   return state.report;
 }

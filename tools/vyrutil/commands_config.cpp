@@ -262,8 +262,7 @@ int RunSet(const std::string& name, const std::vector<std::string>& words) {
   SetField(*field, session.configuration.mainRecord, value);
   // Saved whole or not at all: the exit code says which.
   if (!session.configuration.SaveConfiguration()) {
-    std::cerr << "vyrutil: could not write '" << HostName(session.configuration.filePath)
-              << "'\n";
+    std::cerr << "vyrutil: could not write '" << HostName(session.configuration.filePath) << "'\n";
     return 1;
   }
   return session.configuration.CloseConfigFile(ConfigFile::MainFile) ? 0 : 1;

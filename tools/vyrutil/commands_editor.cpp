@@ -62,7 +62,7 @@ class TerminalScreen {
     // Row 25 holds the closed box's prompt or key line, which the terminal
     // would otherwise show once more after the program: clear it.
     kit.StatusMessage("");
-    console.SetCursorShape(static_cast<int>(console::CursorShape::Normal));
+    console.SetCursorShape(console::CursorShape::Normal);
     console.Flush();
     terminal_->Shutdown();
   }
