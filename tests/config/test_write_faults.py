@@ -122,9 +122,12 @@ class System:
 
     def run(self, *args, strace=None):
         command = [VYRUTIL, *args]
+        env = self.env
         if strace:
             command = [STRACE, "-f", "-qq", *strace, "--", *command]
-        return subprocess.run(command, env=self.env, cwd=self.root, stdin=subprocess.DEVNULL,
+            # A sanitizer build's leak check cannot run under a tracer.
+            env = dict(env, ASAN_OPTIONS="detect_leaks=0")
+        return subprocess.run(command, env=env, cwd=self.root, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=60)
 
     def must(self, *args):
@@ -135,6 +138,16 @@ class System:
         self.must("create", "--force")
         self.must("set", "bbsType", "3")  # RemoteAccess 2.50
         self.must("set", "bbsDirectory", "C:\\BBS\\")
+
+    def copy_of(self):
+        """Another system holding the same files: the fixture is made once
+        per writer and copied for each disturbed run."""
+        other = System()
+        for drive in (self.bbs_drive, self.config_drive):
+            target = os.path.join(other.root, os.path.basename(drive))
+            shutil.rmtree(target)
+            shutil.copytree(drive, target, symlinks=True)
+        return other
 
     def close(self):
         shutil.rmtree(self.root, ignore_errors=True)
@@ -221,10 +234,11 @@ class WriteFaults(unittest.TestCase):
         prepare, arguments, in_place = WRITERS[label]
 
         # The undisturbed run: the old state, the new state and the calls.
-        system = System()
+        template = System()
+        prepare(template)
+        old = snapshot(template.cfg)
+        system = template.copy_of()
         try:
-            prepare(system)
-            old = snapshot(system.cfg)
             log = os.path.join(system.root, "trace")
             done = system.run(*arguments, strace=["-y", "-e", "trace=" + ",".join(SYSCALLS),
                                                   "-o", log])
@@ -234,6 +248,7 @@ class WriteFaults(unittest.TestCase):
                 calls = disturbable_calls(f.read(), system.config_drive)
         finally:
             system.close()
+        self.addCleanup(template.close)
         self.assertNotEqual(old, new)
         self.assertTrue(calls)
         self.assertFalse([n for n in new if TEMPORARY.search(n) or n == "CONFIG.JNL"], new)
@@ -244,12 +259,8 @@ class WriteFaults(unittest.TestCase):
                 continue
             for fault in FAULTS:
                 where = f"{label}: {fault} at {name} #{k}"
-                system = System()
+                system = template.copy_of()
                 try:
-                    prepare(system)
-                    if snapshot(system.cfg) != old:
-                        failures.append(f"{where}: the fixture is not the same twice")
-                        continue
                     done = system.run(*arguments, strace=[
                         "-o", "/dev/null", "-e", "trace=" + name,
                         "-e", f"inject={name}:{fault}:when={k}"])
