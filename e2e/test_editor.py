@@ -79,7 +79,7 @@ class EditorInTerminal(unittest.TestCase):
         # the saved code below.
         t.send("Down", "Right", "Enter")
         self.assertEqual(t.exit_status(), 0)
-        self.assertTrue(any("bbsType = 6" in line for line in t.screen()))
+        self.assertIn("bbsType = 6 (QuickBBS 2.85/GoldBase)", [line.rstrip() for line in t.screen()])
         self.assertEqual(s16(self.main_file(), HEADER + BBS_TYPE), 6)
 
     def test_escape_saves_nothing(self):

@@ -220,7 +220,7 @@ class FirstConfiguration(unittest.TestCase):
         # to "RemoteAccess 2.50", the 13th of 16.
         t.send("Up", "Up", "Up", "Up", "Enter")
         self.assertEqual(t.exit_status(), 0)
-        self.assertEqual(self.lines()[:2], ["bbsType = 3", "[exited 0]"])
+        self.assertEqual(self.lines()[:2], ["bbsType = 3 (RemoteAccess 2.50)", "[exited 0]"])
         for field, value in (("bbsDirectory", self.bbs + "/"),
                              ("workDirectory", self.scratch + "/")):
             done = self.vyrutil("set", field, value)
@@ -243,10 +243,14 @@ class FirstConfiguration(unittest.TestCase):
     def show_areas(self, kind, *expected):
         t = self.vyrutil_in_terminal("areas", kind)
         self.assertEqual(t.exit_status(), 0)
-        # A line longer than the terminal goes on in the next row.
-        shown = "".join(t.screen())
-        for line in expected:
-            self.assertIn(line, shown, "\n".join(self.lines()))
+        # Every line fits the 80 columns: none was wrapped by the terminal.
+        lines = t.logical_lines()
+        for line in lines:
+            self.assertLessEqual(len(line), 80, line)
+        # Each area's line, and its directory or path on the line below.
+        for first, path in expected:
+            self.assertIn(first, lines, "\n".join(lines))
+            self.assertEqual(lines[lines.index(first) + 1], " " * 13 + path)
 
     def assert_file_area(self, areas, record, name, number, level, flags, directory, storage=0):
         base = record * FILE_AREA
@@ -309,14 +313,13 @@ class FirstConfiguration(unittest.TestCase):
 
         # Step 5: look at the areas.
         self.show_areas("files",
-                        "File areas",
-                        "    1     3  Games                                     RemoteAccess FDB"
-                        "   no       " + bbs + "FILES\\GAMES\\",
-                        "    2     5  Utilities                                 RemoteAccess FDB"
-                        "   no       " + bbs + "UTILS/")
+                        ("    1     3  Games                                     RemoteAccess FDB"
+                         "   no", bbs + "FILES\\GAMES\\"),
+                        ("    2     5  Utilities                                 RemoteAccess FDB"
+                         "   no", bbs + "UTILS/"))
         self.show_areas("messages",
-                        "    2     7  Echo                                      JAM       no"
-                        "       C:\\JAM\\ECHO")
+                        ("    2     7  Echo                                      JAM"
+                         "                no", "C:\\JAM\\ECHO"))
 
         # The BBS lost Utilities and gained Graphics and Music: the areas are
         # merged by position, the one more is appended.
@@ -346,10 +349,10 @@ class FirstConfiguration(unittest.TestCase):
         self.assertEqual([u16(main, o) for o in (FILE_AREA_TIME, FILE_AREA_DATE)],
                          [SECOND_TIME, SECOND_DATE])
         self.show_areas("files",
-                        "    2     9  Uploads                                   RemoteAccess FDB"
-                        "   no       " + bbs + "UPLOADS/",
-                        "    4    12  Music                                     RemoteAccess FDB"
-                        "   no       " + bbs + "MUSIC/")
+                        ("    2     9  Uploads                                   RemoteAccess FDB"
+                         "   no", bbs + "UPLOADS/"),
+                        ("    4    12  Music                                     RemoteAccess FDB"
+                         "   no", bbs + "MUSIC/"))
         self.assertNotIn("Utilities", "".join(self.term.screen()))
 
         # Step 6: a date format picked with the arrows.
@@ -359,7 +362,7 @@ class FirstConfiguration(unittest.TestCase):
         t.send("Down", "Down", "Enter")
         self.assertEqual(t.exit_status(), 0)
         # The box's prompt went with the box: the result alone stays.
-        self.assertEqual(self.lines()[:2], ["dateFormat = 2", "[exited 0]"])
+        self.assertEqual(self.lines()[:2], ["dateFormat = 2 (DD-MM-YY)", "[exited 0]"])
         after = self.config_file()
         self.assertEqual(s16(after, DATE_FORMAT), 2)  # DD-MM-YY
         self.assertEqual(after[:DATE_FORMAT] + after[DATE_FORMAT + 2:],
@@ -407,7 +410,7 @@ class FirstConfiguration(unittest.TestCase):
         t.wait_for("Concord 0.01", "Maximus 2.02", "Type of BBS software you are running")
         t.send("Down", "Down", "Down", "Down", "Enter")  # the 5th choice
         self.assertEqual(t.exit_status(), 0)
-        self.assertIn("bbsType = 11", self.lines())
+        self.assertIn("bbsType = 11 (Maximus 2.02)", self.lines())
         for field, value in (("bbsDirectory", self.bbs + "/"),
                              ("workDirectory", self.scratch + "/")):
             self.assertEqual(self.vyrutil("set", field, value).returncode, 0)

@@ -72,28 +72,6 @@ std::span<const std::string_view> ImportedFields(const MsgAreaRecord&) {
   return kMsgAreaFields;
 }
 
-// A field's value as the report shows it: a text as stored, a number with
-// its code's name, of a bit set only the bits the import decides, by name.
-std::string ValueText(const config::FieldInfo& field, std::span<const std::uint8_t> record) {
-  if (field.type == config::FieldType::Text) return config::ReadText(field, record);
-  const std::int64_t value = config::ReadInteger(field, record);
-  if (field.bits != nullptr) {
-    std::string names;
-    for (const platform::CodeName& bit : field.bits->names) {
-      if ((bit.code & kImportedFileAreaFlags) == 0 || (value & bit.code) == 0) continue;
-      names += (names.empty() ? "" : ", ") + std::string(bit.name);
-    }
-    return names.empty() ? "none" : names;
-  }
-  std::string text = std::to_string(value);
-  if (field.codes != nullptr) {
-    if (const std::optional<std::string_view> name = field.codes->NameOf(value)) {
-      text += " (" + std::string(*name) + ")";
-    }
-  }
-  return text;
-}
-
 // What merging changed in a record, field by field.
 template <typename Record>
 std::vector<FieldChange> ChangesOf(const Record& before, const Record& after) {
@@ -103,8 +81,8 @@ std::vector<FieldChange> ChangesOf(const Record& before, const Record& after) {
   for (const std::string_view name : ImportedFields(before)) {
     const std::optional<config::FieldInfo> field = config::FindField(CatalogueOf(before), name);
     if (!field) continue;
-    std::string was = ValueText(*field, old);
-    std::string is = ValueText(*field, now);
+    std::string was = config::ShownValue(*field, old);
+    std::string is = config::ShownValue(*field, now);
     if (was != is) changes.push_back({std::string(name), std::move(was), std::move(is)});
   }
   return changes;

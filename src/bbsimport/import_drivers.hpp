@@ -27,9 +27,10 @@ enum class AreaOutcome {
   Changed,  // an existing area (the same number) that the package changed
 };
 
-// One field of an area that the import changed, its values as shown to the
-// user: texts as stored (code page 437), numbers with the name of their
-// code ("2 (FILES.BBS)"), the imported flags by name ("On CD-ROM").
+// One field of an area that the import changed, its values as the user
+// reads them (config::ShownValue): texts as stored (code page 437), numbers
+// with the name of their code ("2 (FILES.BBS)"), flags with the names of
+// those set ("5 (On CD-ROM, Moves old files)").
 struct FieldChange {
   std::string field;  // as the record's field catalogue names it
   std::string before;

@@ -54,10 +54,10 @@ static_assert(offsetof(ConfigHeader, reserved2) == 18);
 
 inline constexpr auto kConfigHeaderFields = std::to_array<FieldInfo>({
     VYR_FIELD(ConfigHeader, version),
-    VYR_FIELD(ConfigHeader, fileAreaTime),
-    VYR_FIELD(ConfigHeader, fileAreaDate),
-    VYR_FIELD(ConfigHeader, msgAreaTime),
-    VYR_FIELD(ConfigHeader, msgAreaDate),
+    AsDate(VYR_FIELD(ConfigHeader, fileAreaTime), DateForm::PackedTime),
+    AsDate(VYR_FIELD(ConfigHeader, fileAreaDate), DateForm::PackedDate),
+    AsDate(VYR_FIELD(ConfigHeader, msgAreaTime), DateForm::PackedTime),
+    AsDate(VYR_FIELD(ConfigHeader, msgAreaDate), DateForm::PackedDate),
 });
 inline constexpr RecordCatalogue kConfigHeaderCatalogue{"ConfigHeader", sizeof(ConfigHeader),
                                                         kConfigHeaderFields};

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <limits>
 #include <vector>
+
+#include "platform/date_time.hpp"
 
 namespace vyr::config {
 namespace {
@@ -69,7 +72,77 @@ std::optional<std::int64_t> Decimal(std::string_view text) {
   return value;
 }
 
+// The date of a day count from 1 January 1970 (day 1), proleptic Gregorian.
+std::string DayNumberDate(std::int64_t number) {
+  const std::int64_t days = number - 1 + 719468;  // from 1 March of year 0
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t ofEra = days - era * 146097;
+  const std::int64_t yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
+  const std::int64_t dayOfYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shifted = (5 * dayOfYear + 2) / 153;
+  const std::int64_t day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+  const std::int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  char text[72];  // room for any three numbers
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
+                static_cast<long long>(month), static_cast<long long>(day));
+  return text;
+}
+
+// The date or time a number stands for; nothing for 0 or a number that
+// names none.
+std::optional<std::string> DateText(DateForm form, std::int64_t value) {
+  if (value == 0 || form == DateForm::None) return std::nullopt;
+  char text[32];
+  if (form == DateForm::DayNumber)
+    return value > 0 ? std::optional(DayNumberDate(value)) : std::nullopt;
+  const auto word = static_cast<std::uint16_t>(value);
+  if (form == DateForm::PackedDate) {
+    const platform::Result<platform::DateTime> date = platform::UnpackDateTime({word, 0});
+    if (!date) return std::nullopt;
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date->year, date->month, date->day);
+    return text;
+  }
+  const platform::Result<platform::DateTime> time =
+      platform::UnpackDateTime({platform::kFirstPackedDateTime.date, word});
+  if (!time) return std::nullopt;
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time->hour, time->minute, time->second);
+  return text;
+}
+
 }  // namespace
+
+std::string ShownValue(const FieldInfo& field, std::span<const std::uint8_t> record) {
+  switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Character:
+      return ReadText(field, record);
+    case FieldType::Float: {
+      char text[64];
+      const auto [end, error] = std::to_chars(text, text + sizeof text, ReadFloat(field, record));
+      return error == std::errc() ? std::string(text, end) : std::string();
+    }
+    case FieldType::Group:
+      return {};
+    case FieldType::Signed:
+    case FieldType::Unsigned:
+      break;
+  }
+  const std::int64_t value = ReadInteger(field, record);
+  std::string shown = std::to_string(value);
+  std::string meaning;
+  if (field.codes != nullptr) {
+    if (const std::optional<std::string_view> name = field.codes->NameOf(value)) meaning = *name;
+  } else if (field.bits != nullptr) {
+    for (const platform::CodeName& bit : field.bits->names) {
+      if (bit.code == 0 || (value & bit.code) != bit.code) continue;
+      meaning += (meaning.empty() ? "" : ", ") + std::string(bit.name);
+    }
+  } else if (const std::optional<std::string> date = DateText(field.date, value)) {
+    meaning = *date;
+  }
+  return meaning.empty() ? shown : shown + " (" + meaning + ")";
+}
 
 std::optional<FieldInfo> FindField(const RecordCatalogue& catalogue, std::string_view path) {
   const PathPart part = SplitPath(path);

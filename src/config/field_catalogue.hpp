@@ -37,6 +37,15 @@ enum class FieldType : std::uint8_t {
 
 struct RecordCatalogue;
 
+// What the number of a field stands for beyond the names of its codes: a
+// date or a time, shown beside it.
+enum class DateForm : std::uint8_t {
+  None,
+  PackedDate,  // the packed date word of the file systems' stamps
+  PackedTime,  // their packed time word
+  DayNumber,   // a day count, 1 January 1970 = 1
+};
+
 struct FieldInfo {
   std::string_view name;
   std::size_t offset = 0;
@@ -46,6 +55,7 @@ struct FieldInfo {
   const platform::CodeTable* bits = nullptr;   // a bit set: the names of its bits by value
   const RecordCatalogue* group = nullptr;
   std::size_t count = 1;  // layouts of a group: 1 for one, more for an array
+  DateForm date = DateForm::None;
 };
 
 struct RecordCatalogue {
@@ -108,6 +118,12 @@ constexpr FieldInfo MakeGroup(std::string_view name, std::size_t offset,
 // An unsigned field that is a set of bits.
 constexpr FieldInfo WithBits(FieldInfo field, const platform::CodeTable& bits) {
   field.bits = &bits;
+  return field;
+}
+
+// A number field that holds a date or a time.
+constexpr FieldInfo AsDate(FieldInfo field, DateForm form) {
+  field.date = form;
   return field;
 }
 
@@ -180,6 +196,14 @@ bool WriteText(const FieldInfo& field, std::span<std::uint8_t> record, std::stri
 // character for a character field. Texts are in the product's code page.
 // Stores it and returns true; false, with nothing written, when refused.
 bool SetFromText(const FieldInfo& field, std::span<std::uint8_t> record, std::string_view value);
+// A field's value as the user reads it: a text as stored (in the product's
+// code page), a character as itself, a number with the name of its code
+// ("9 (ProBoard 2.16)"), a bit set with the names of the bits it holds
+// ("5 (On CD-ROM, Moves old files)"), a date or time with it in ISO form
+// ("10307 (2000-02-03)", "8355 (04:05:06)"). A number without a name, a
+// date of 0 or one that names no day, is the number alone.
+std::string ShownValue(const FieldInfo& field, std::span<const std::uint8_t> record);
+
 // What SetFromText accepts for the field, for the message of a refused
 // value: "-1 (minimal), 0 (normal), 1 (extensive)", "a text of at most 40
 // code page 437 characters", ...

@@ -666,7 +666,7 @@ inline constexpr auto kMaintRecordFields = std::to_array<FieldInfo>({
     VYR_FIELD(MaintRecord, interval),
     VYR_FIELD(MaintRecord, dayOfWeek, &kWeekdays),
     VYR_FIELD(MaintRecord, dayOfMonth),
-    VYR_FIELD(MaintRecord, lastRunDay),
+    AsDate(VYR_FIELD(MaintRecord, lastRunDay), DateForm::DayNumber),
     VYR_FIELD(MaintRecord, controlFile),
     VYR_FIELD(MaintRecord, enabled, &kYesNo),
     VYR_FIELD(MaintRecord, deleted),

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "bbsimport/bbs_directory_fixture.hpp"
 #include "config/configuration.hpp"
@@ -21,6 +22,7 @@ using vyr::testing::ChildOptions;
 using vyr::testing::ChildResult;
 using vyr::testing::ReadBytes;
 using vyr::testing::RunChild;
+using vyr::testing::WriteBytes;
 
 constexpr std::size_t kFileArea = 653;
 constexpr std::size_t kMsgArea = 459;
@@ -185,7 +187,7 @@ TEST_F(VyrutilImport, ReportSaysWhatChangedAndADryRunWritesNothing) {
                                RemoteAccessFileArea(5, "Utilities", 0, "UTILS", 10));
   const std::string changed =
       "    1     3  Misc files                                changed: name Games -> Misc files, "
-      "security 20 -> 30, flags none -> On CD-ROM, downloadDirectory " +
+      "security 20 -> 30, flags 0 -> 1 (On CD-ROM), downloadDirectory " +
       bbsDirectory_ + "GAMES\\ -> " + bbsDirectory_ + "MISC\\\n" +
       "    2     5  Utilities                                 kept\n";
   const auto imported = Tree(scratch_.Root());
@@ -250,6 +252,58 @@ TEST_F(VyrutilImport, ValuesCutToTheirFieldAreWarnings) {
                             description.substr(0, 40) +
                             "): downloadDirectory of 41 characters cut to 40\n");
   EXPECT_EQ(Config("FILEAREA.VYR").substr(kFileArea, 41), description.substr(0, 40) + '\0');
+}
+
+// The areas' lines fit 80 columns, a long directory going on in pieces
+// below its area; --json gives the same areas with the numbers stored.
+TEST_F(VyrutilImport, AreasFitEightyColumnsAndComeAsJsonToo) {
+  Configure(BbsType::RemoteAccess250);
+  // FILEAREA.VYR: record 0 the defaults, record 1 an area whose directory
+  // has 100 characters (name 0, security 123, storageType 127, flags 139,
+  // deleted 145, number 147, directory 195, list 324).
+  const std::string directory = "C:\\" + std::string(96, 'D') + "\\";
+  ASSERT_EQ(directory.size(), 100u);
+  WriteBytes(HostPath("CFG/FILEAREA.VYR"),
+             std::string(kFileArea, '\0') + RecordBytes(kFileArea)
+                                                .Field(0, "Caf\x82 games", 41)
+                                                .U16(127, 2)
+                                                .U16(147, 3)
+                                                .Field(195, directory, 129)
+                                                .Field(324, "C:\\G\\FILES.BBS", 329)
+                                                .Bytes());
+  // MSGAREA.VYR: name 0, baseType 124, board 126, deleted 128, path 130.
+  WriteBytes(HostPath("CFG/MSGAREA.VYR"), RecordBytes(kMsgArea)
+                                              .Field(0, "Echo", 41)
+                                              .U16(124, 1)
+                                              .U16(126, 7)
+                                              .U16(128, 1)
+                                              .Field(130, "C:\\JAM\\ECHO", 329)
+                                              .Bytes());
+  const ChildResult text = Vyrutil({"areas"});
+  ASSERT_EQ(text.exitCode, 0) << text.errors;
+  EXPECT_EQ(text.output,
+            "File areas\n"
+            "  Rec  Area  Name                                      Type               Del\n"
+            "             Download directory\n"
+            "    1     3  Caf\xC3\xA9 games                                FILES.BBS          no\n"
+            "             C:\\" +
+                std::string(64, 'D') + "\n" + "             " + std::string(32, 'D') + "\\\n" +
+                "Message areas\n"
+                "  Rec Board  Name                                      Type               Del\n"
+                "             Path\n"
+                "    1     7  Echo                                      JAM                yes\n"
+                "             C:\\JAM\\ECHO\n");
+  const nlohmann::json json = nlohmann::json::parse(Vyrutil({"areas", "--json"}).output);
+  EXPECT_EQ(json,
+            nlohmann::json::parse(R"({
+    "fileAreas": [{"record": 1, "bbsAreaNumber": 3, "name": "Caf\u00e9 games", "storageType": 2,
+                   "deleted": false, "downloadDirectory": ")" +
+                                  directory.substr(0, 2) + "\\\\" + std::string(96, 'D') + R"(\\",
+                   "fileListPath": "C:\\G\\FILES.BBS"}],
+    "messageAreas": [{"record": 1, "board": 7, "name": "Echo", "baseType": 1, "deleted": true,
+                      "path": "C:\\JAM\\ECHO"}]
+  })"));
+  EXPECT_EQ(nlohmann::json::parse(Vyrutil({"areas", "messages", "--json"}).output).size(), 1u);
 }
 
 TEST_F(VyrutilImport, AMissingBbsFileChangesNothing) {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "config/configuration.hpp"
-#include "support/file_size_limit.hpp"
 #include "config_test_support.hpp"
 #include "console/headless_backend.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace vyr::config::testing {
 namespace {

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "config_test_support.hpp"
-#include "support/file_size_limit.hpp"
 #include "platform/ascii.hpp"
 #include "platform/path.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace vyr::config::testing {
 namespace {

@@ -23,10 +23,9 @@ class ConfigurationWritesTest : public ConfigTest {
  protected:
   // Every error line the configuration reported.
   ConfigurationWritesTest() {
-    configuration_.SetMessageSink(
-        [this](std::string_view text, int level) {
-          if (level < 0) errors_.emplace_back(text);
-        });
+    configuration_.SetMessageSink([this](std::string_view text, int level) {
+      if (level < 0) errors_.emplace_back(text);
+    });
   }
   std::vector<std::string> errors_;
 };
@@ -98,8 +97,7 @@ TEST_F(ConfigurationWritesTest, AJournalThatIsNotOneIsRefused) {
     WriteBytes("CONFIG.JNL", journal);
     const platform::Result<void> held = configuration_.Hold();
     ASSERT_FALSE(held) << journal;
-    EXPECT_EQ(held.error().text,
-              "the journal 'CONFIG.JNL' of an interrupted change is damaged")
+    EXPECT_EQ(held.error().text, "the journal 'CONFIG.JNL' of an interrupted change is damaged")
         << journal;
     EXPECT_FALSE(configuration_.IsHeld());
     EXPECT_EQ(ReadBytes("KEEP.TXT"), "kept");
@@ -109,9 +107,12 @@ TEST_F(ConfigurationWritesTest, AJournalThatIsNotOneIsRefused) {
 }
 
 TEST_F(ConfigurationWritesTest, HoldingRemovesTheLeftoversOfInterruptedRuns) {
-  const std::vector<std::string> leftovers = {"LISTS.VYR.4711.1.$$$", "CONFIG.VYR.4711.2.$$$",
-                                              "FILEAREA.BAK.12.7.$$$", "CONFIG.JNL.5.5.$$$",
-                                              "NEWCFG.$$$", "MSGAREA.$$$"};
+  const std::vector<std::string> leftovers = {"LISTS.VYR.4711.1.$$$",
+                                              "CONFIG.VYR.4711.2.$$$",
+                                              "FILEAREA.BAK.12.7.$$$",
+                                              "CONFIG.JNL.5.5.$$$",
+                                              "NEWCFG.$$$",
+                                              "MSGAREA.$$$"};
   // Not the configuration's: another program's, or the tracking file's
   // (written without holding the configuration).
   const std::vector<std::string> others = {"KEEP.$$$", "TRACKING.VYR.4711.1.$$$",

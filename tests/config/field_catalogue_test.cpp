@@ -208,6 +208,51 @@ TEST(FieldCatalogue, TypedValuesLandAtTheirOffsetsOrAreRefused) {
   }
 }
 
+// What `show` and the import's report print for a value: the number, and
+// beside it the name of its code, the names of its bits, or its date.
+TEST(FieldCatalogue, ShownValuesNameTheirCodesBitsAndDates) {
+  struct Case {
+    const RecordCatalogue* catalogue;
+    const char* field;
+    std::string bytes;  // at the field's offset
+    std::string shown;
+  };
+  // Packed words of the file systems: date (year - 1980) << 9 | month << 5
+  // | day, time hours << 11 | minutes << 5 | seconds / 2.
+  const Case cases[] = {
+      {&kConfigRecordCatalogue, "bbsType", Le16(9), "9 (ProBoard 2.16)"},
+      {&kConfigRecordCatalogue, "bbsType", Le16(7), "7"},  // names no package
+      {&kConfigRecordCatalogue, "logLevel", Le16(0xFFFF), "-1 (Minimal)"},
+      {&kConfigRecordCatalogue, "dateFormat", Le16(2), "2 (DD-MM-YY)"},
+      {&kConfigRecordCatalogue, "counterWidth", Le16(12), "12"},
+      {&kConfigRecordCatalogue, "sysopName", std::string("Caf\x82\0", 5), "Caf\x82"},
+      {&kConfigRecordCatalogue, "dateSeparator", "/", "/"},
+      {&kFileAreaRecordCatalogue, "flags", Le16(0x0005), "5 (On CD-ROM, Moves old files)"},
+      {&kFileAreaRecordCatalogue, "flags", Le16(0), "0"},
+      {&kFileAreaRecordCatalogue, "storageType", Le16(2), "2 (FILES.BBS)"},
+      {&kConfigHeaderCatalogue, "fileAreaDate", Le16((21 << 9) | (2 << 5) | 3),
+       "10819 (2001-02-03)"},
+      {&kConfigHeaderCatalogue, "msgAreaTime", Le16((4 << 11) | (5 << 5) | 3), "8355 (04:05:06)"},
+      {&kConfigHeaderCatalogue, "fileAreaDate", Le16(0), "0"},                  // never imported
+      {&kConfigHeaderCatalogue, "fileAreaDate", Le16((21 << 9) | 3), "10755"},  // month 0
+      {&kConfigHeaderCatalogue, "msgAreaTime", Le16(24 << 11), "49152"},        // hour 24
+      // Day 1 is 1 January 1970; 3 February 2001 is 11,356 days later.
+      {&kMaintRecordCatalogue, "lastRunDay", Le32(1), "1 (1970-01-01)"},
+      {&kMaintRecordCatalogue, "lastRunDay", Le32(11357), "11357 (2001-02-03)"},
+      {&kMaintRecordCatalogue, "lastRunDay", Le32(11017), "11017 (2000-02-29)"},
+      {&kMaintRecordCatalogue, "lastRunDay", Le32(0), "0"},
+      {&kListRecordCatalogue, "fileCount", std::string("\0\0\0\0\0\0\x59\x40", 8), "100"},
+  };
+  for (const Case& c : cases) {
+    const FieldInfo field = *FindField(*c.catalogue, c.field);
+    const std::string bytes =
+        testing::Put(std::string(c.catalogue->size, '\0'), field.offset, c.bytes);
+    const std::span<const std::uint8_t> record(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                               bytes.size());
+    EXPECT_EQ(ShownValue(field, record), c.shown) << c.field;
+  }
+}
+
 TEST(FieldCatalogue, AcceptedValuesNameTheCodesInTheirOrder) {
   const auto accepted = [](const char* name) {
     return AcceptedValues(*FindField(kConfigRecordCatalogue, name));

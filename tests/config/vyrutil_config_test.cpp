@@ -168,6 +168,42 @@ TEST_F(VyrutilConfigTest, ShowJsonReadsBackTheFieldsAndMarksDeletedRecords) {
   EXPECT_EQ(Run({"show", "fileareas", "--json"}).output, "[]\n");
 }
 
+// The text form puts the name of each code and the date of each stamp
+// beside the number; JSON keeps the numbers as they are stored.
+TEST_F(VyrutilConfigTest, ShowTextNamesCodesAndDatesWhileJsonKeepsTheNumbers) {
+  std::string main = MainFileBytes(10);
+  main = Put(main, 12, Le16((21 << 9) | (2 << 5) | 3));  // fileAreaDate: 3 February 2001
+  main = Put(main, 10, Le16((4 << 11) | (5 << 5) | 3));  // fileAreaTime: 04:05:06
+  main = Put(main, 118 + 7018, Le16(9));                 // bbsType: ProBoard 2.16
+  main = Put(main, 118 + 7022, Le16(2));                 // dateFormat: DD-MM-YY
+  WriteBytes(At("CONFIG.VYR"), main);
+  // MAINT.VYR (107 bytes): lastRunDay u32 at 8, the day 3 February 2001.
+  WriteBytes(At("MAINT.VYR"), Put(std::string(107, '\0'), 8, Le32(11357)));
+
+  const auto text = Run({"show"});
+  ASSERT_EQ(text.exitCode, 0) << text.errors;
+  for (const char* line : {"\nbbsType: 9 (ProBoard 2.16)\n", "\ndateFormat: 2 (DD-MM-YY)\n",
+                           "\nshortenNames: 1 (Yes)\n", "\nlogLevel: 0 (Normal)\n"}) {
+    EXPECT_NE(text.output.find(line), std::string::npos) << line << text.output;
+  }
+  EXPECT_EQ(Run({"show", "header"}).output,
+            "version: 10\n"
+            "fileAreaTime: 8355 (04:05:06)\n"
+            "fileAreaDate: 10819 (2001-02-03)\n"
+            "msgAreaTime: 0\n"
+            "msgAreaDate: 0\n");
+  EXPECT_NE(Run({"show", "maint"}).output.find("\n  lastRunDay: 11357 (2001-02-03)\n"),
+            std::string::npos);
+
+  const nlohmann::json header = nlohmann::json::parse(Run({"show", "header", "--json"}).output);
+  EXPECT_EQ(header["fileAreaDate"], 10819);
+  EXPECT_EQ(header["fileAreaTime"], 8355);
+  EXPECT_EQ(nlohmann::json::parse(Run({"show", "--json"}).output)["bbsType"], 9);
+  EXPECT_EQ(
+      nlohmann::json::parse(Run({"show", "maint", "--json"}).output)[0]["record"]["lastRunDay"],
+      11357);
+}
+
 TEST_F(VyrutilConfigTest, PackDropsTheDeletedRecords) {
   ASSERT_EQ(Run({"create"}).exitCode, 0);
   const std::string a = Put(std::string(1634, 'a'), 299, Le16(0));

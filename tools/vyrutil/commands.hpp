@@ -28,6 +28,15 @@ struct CommandContext {
 // Texts of the product's files (code page 437) as UTF-8 for the command line.
 using console::PrintableText;
 
+// UTF-8 text padded with blanks to a width in characters (a multi-byte
+// character is one), for the columns of a listing.
+inline std::string Padded(std::string text, std::size_t width) {
+  std::size_t shown = 0;
+  for (const char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  if (shown < width) text.append(width - shown, ' ');
+  return text;
+}
+
 // What the library wrote on a console nobody sees, on standard error: each
 // line without its trailing blanks, the empty ones left out.
 inline void CopyConsoleToStandardError(const console::ConsoleServices& console) {

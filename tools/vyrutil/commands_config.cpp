@@ -79,49 +79,52 @@ Json SelectedAreas(const config::AreaSelection& selection) {
 }
 
 // Every whole record of a record file as it lies: looking creates nothing.
-platform::Result<Json> ReadRecords(ConfigFile code) {
+platform::Result<std::vector<config::StoredRecord>> ReadRecords(ConfigFile code) {
   platform::Result<config::StoredRecords> file =
       config::StoredRecords::Open(code, Configuration::ConfigDirectory());
   if (!file) return file.error();
-  Json records = Json::array();
-  config::StoredRecord record;
+  std::vector<config::StoredRecord> records;
   for (;;) {
+    config::StoredRecord record;
     const platform::Result<bool> got = file->Next(record);
     if (!got) return got.error();
     if (!*got) return records;
+    records.push_back(std::move(record));
+  }
+}
+
+Json RecordsJson(const config::RecordCatalogue& catalogue,
+                 const std::vector<config::StoredRecord>& records) {
+  Json json = Json::array();
+  for (const config::StoredRecord& record : records) {
     Json entry;
     entry["number"] = record.number;
     entry["isDeleted"] = record.deleted;
-    entry["record"] = ToJson(*file->Info().catalogue, record.definition);
+    entry["record"] = ToJson(catalogue, record.definition);
     if (record.selection) entry["selectedAreas"] = SelectedAreas(*record.selection);
-    records.push_back(std::move(entry));
+    json.push_back(std::move(entry));
   }
+  return json;
 }
 
-void PrintFlat(const Json& value, const std::string& prefix) {
-  if (value.is_object()) {
-    for (const auto& [key, item] : value.items())
-      PrintFlat(item, prefix.empty() ? key : prefix + "." + key);
-  } else if (value.is_array() && !value.empty() && value.front().is_object()) {
-    for (std::size_t i = 0; i < value.size(); ++i)
-      PrintFlat(value[i], prefix + "[" + std::to_string(i + 1) + "]");
-  } else if (value.is_string()) {
-    std::cout << prefix << ": " << value.get<std::string>() << "\n";
-  } else {
-    std::cout << prefix << ": " << value.dump() << "\n";
-  }
+// The text form: each field as `show` names it, its value as the user reads
+// it (the name of a code, the date of a stamp beside the number).
+void PrintFields(const config::RecordCatalogue& catalogue, std::span<const std::uint8_t> record,
+                 std::string_view indent) {
+  config::ForEachValueField(catalogue, [&](const std::string& path,
+                                           const config::FieldInfo& field) {
+    std::cout << indent << path << ": " << PrintableText(config::ShownValue(field, record)) << "\n";
+  });
 }
 
-void PrintRecords(const Json& records) {
-  for (const Json& entry : records) {
-    std::cout << "[" << entry["number"].get<int>() << "]"
-              << (entry["isDeleted"].get<bool>() ? " (deleted)" : "") << "\n";
-    for (const auto& [key, item] : entry["record"].items()) {
-      std::cout << "  " << key << ": " << (item.is_string() ? item.get<std::string>() : item.dump())
-                << "\n";
+void PrintRecords(const config::RecordCatalogue& catalogue,
+                  const std::vector<config::StoredRecord>& records) {
+  for (const config::StoredRecord& record : records) {
+    std::cout << "[" << record.number << "]" << (record.deleted ? " (deleted)" : "") << "\n";
+    PrintFields(catalogue, record.definition, "  ");
+    if (record.selection) {
+      std::cout << "  selectedAreas: " << SelectedAreas(*record.selection).dump() << "\n";
     }
-    if (entry.contains("selectedAreas"))
-      std::cout << "  selectedAreas: " << entry["selectedAreas"].dump() << "\n";
   }
 }
 
@@ -201,41 +204,43 @@ int RunShow(const std::string& section, bool json) {
   // Looking changes nothing, so a read-only configuration can be shown.
   if (!OpenAndLoad(session, ConfigurationSession::Access::ReadOnly)) return 1;
   const Configuration& configuration = session.configuration;
-  Json result;
-  if (section == "main") {
-    result =
-        ToJson(config::kConfigRecordCatalogue, platform::RecordBytes(configuration.mainRecord));
-  } else if (section == "header") {
-    result = ToJson(config::kConfigHeaderCatalogue, platform::RecordBytes(configuration.header));
-  } else {
-    static const std::map<std::string, ConfigFile> codes = {
-        {"lists", ConfigFile::ListsFile},
-        {"archives", ConfigFile::DatedArchivesFile},
-        {"enforce", ConfigFile::EnforceFile},
-        {"logs", ConfigFile::LogsFile},
-        {"fileareas", ConfigFile::FileAreasFile},
-        {"bulletins", ConfigFile::BulletinsFile},
-        {"usermsgs", ConfigFile::UserMessagesFile},
-        {"msgareas", ConfigFile::MsgAreasFile},
-        {"maint", ConfigFile::MaintFile}};
-    const config::RecordFileInfo& info = *config::FindRecordFile(codes.at(section));
-    const std::string path = Configuration::ConfigDirectory() + std::string(info.fileName);
-    const platform::Result<Json> records = ReadRecords(info.code);
-    if (!records) {
-      CannotDo("read", path, records.error());
-      return 1;
-    }
+  const auto show = [json](const config::RecordCatalogue& catalogue,
+                           std::span<const std::uint8_t> record) {
     if (json) {
-      std::cout << records->dump(2) << "\n";
+      std::cout << ToJson(catalogue, record).dump(2) << "\n";
     } else {
-      PrintRecords(*records);
+      PrintFields(catalogue, record, "");
     }
+  };
+  if (section == "main") {
+    show(config::kConfigRecordCatalogue, platform::RecordBytes(configuration.mainRecord));
     return 0;
   }
+  if (section == "header") {
+    show(config::kConfigHeaderCatalogue, platform::RecordBytes(configuration.header));
+    return 0;
+  }
+  static const std::map<std::string, ConfigFile> codes = {
+      {"lists", ConfigFile::ListsFile},
+      {"archives", ConfigFile::DatedArchivesFile},
+      {"enforce", ConfigFile::EnforceFile},
+      {"logs", ConfigFile::LogsFile},
+      {"fileareas", ConfigFile::FileAreasFile},
+      {"bulletins", ConfigFile::BulletinsFile},
+      {"usermsgs", ConfigFile::UserMessagesFile},
+      {"msgareas", ConfigFile::MsgAreasFile},
+      {"maint", ConfigFile::MaintFile}};
+  const config::RecordFileInfo& info = *config::FindRecordFile(codes.at(section));
+  const std::string path = Configuration::ConfigDirectory() + std::string(info.fileName);
+  const platform::Result<std::vector<config::StoredRecord>> records = ReadRecords(info.code);
+  if (!records) {
+    CannotDo("read", path, records.error());
+    return 1;
+  }
   if (json) {
-    std::cout << result.dump(2) << "\n";
+    std::cout << RecordsJson(*info.catalogue, *records).dump(2) << "\n";
   } else {
-    PrintFlat(result, "");
+    PrintRecords(*info.catalogue, *records);
   }
   return 0;
 }

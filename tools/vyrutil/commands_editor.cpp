@@ -158,7 +158,11 @@ int Pick(const std::string& name) {
     std::cerr << "vyrutil: could not write " << QuotedFile(loaded.configuration.filePath) << "\n";
     return 1;
   }
-  std::cout << name << " = " << chosen << "\n";
+  // The code with its name: bbsType = 9 (ProBoard 2.16).
+  std::cout << name << " = "
+            << PrintableText(config::ShownValue(
+                   stored, platform::RecordBytes(loaded.configuration.mainRecord)))
+            << "\n";
   return 0;
 }
 

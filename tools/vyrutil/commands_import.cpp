@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -73,12 +74,7 @@ std::string OutcomeText(const AreaReport& report) {
 std::string ReportLine(const AreaReport& report) {
   char line[80];
   std::snprintf(line, sizeof line, "%5d %5d  ", report.recordNumber, report.areaNumber);
-  std::string name = PrintableText(report.name);
-  // Padded to 40 characters as shown, which UTF-8 bytes do not count.
-  std::size_t shown = 0;
-  for (const char c : name) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  if (shown < 40) name.append(40 - shown, ' ');
-  return line + name + "  " + OutcomeText(report);
+  return line + Padded(PrintableText(report.name), 40) + "  " + OutcomeText(report);
 }
 
 // A text of the package that was cut to fit: the area and the field, so
@@ -264,9 +260,10 @@ std::string_view BytesOf(const platform::Text<N>& text) {
   return bytes.substr(0, bytes.find('\0'));
 }
 
-// The lines of a listing, gathered and written in large pieces. Fields as
-// printf's %5d and %-Ns give them: a number right-aligned in its width, a
-// text left-aligned and padded with blanks, never cut.
+// The lines of a listing, gathered and written in large pieces: a number
+// right-aligned in its width, a text left-aligned and padded with blanks to
+// its width in characters (a character that UTF-8 writes in several bytes
+// is one), never cut.
 class Listing {
  public:
   ~Listing() { Flush(); }
@@ -282,16 +279,18 @@ class Listing {
   Listing& Printable(std::string_view bytes, std::size_t width = 0) {
     const std::size_t start = out_.size();
     console::AppendPrintableText(out_, bytes);
-    const std::size_t written = out_.size() - start;
-    if (written < width) out_.append(width - written, ' ');
+    Pad(start, width);
     return *this;
   }
   Listing& Text(std::string_view text, std::size_t width = 0) {
+    const std::size_t start = out_.size();
     out_.append(text);
-    if (text.size() < width) out_.append(width - text.size(), ' ');
+    Pad(start, width);
     return *this;
   }
+  // Ends the line, without the blanks that padded its last column.
   void EndLine() {
+    while (!out_.empty() && out_.back() == ' ') out_.pop_back();
     out_ += '\n';
     if (out_.size() >= kPiece) Flush();
   }
@@ -301,11 +300,36 @@ class Listing {
   }
 
  private:
+  void Pad(std::size_t start, std::size_t width) {
+    std::size_t characters = 0;
+    for (std::size_t i = start; i < out_.size(); ++i) {
+      if ((static_cast<unsigned char>(out_[i]) & 0xC0) != 0x80) ++characters;
+    }
+    if (characters < width) out_.append(width - characters, ' ');
+  }
+
   static constexpr std::size_t kPiece = std::size_t{64} << 10;
   std::string out_;
 };
 
-int RunAreas(const std::string& which) {
+// The columns of the areas' lines, within 80: record, number, name, type,
+// deleted; the directory or path on the lines below, indented under the
+// name and cut into pieces that fit.
+constexpr std::size_t kPathIndent = 13;
+constexpr std::size_t kPathPiece = 80 - kPathIndent;
+
+void ListArea(Listing& listing, int record, int number, std::string_view name,
+              std::string_view type, bool deleted, std::string_view path) {
+  listing.Number(record, 5).Text(" ").Number(number, 5).Text("  ");
+  listing.Printable(name, 40).Text("  ").Text(type, 17).Text("  ");
+  listing.Text(deleted ? "yes" : "no").EndLine();
+  // Cut by characters of the product's code page, before they become UTF-8.
+  for (std::size_t at = 0; at < path.size(); at += kPathPiece) {
+    listing.Text("", kPathIndent).Printable(path.substr(at, kPathPiece)).EndLine();
+  }
+}
+
+int RunAreas(const std::string& which, bool json) {
   // Named before the library makes the configuration directory current.
   const std::string directory = config::Configuration::ConfigDirectory();
   // A mistyped "VYR" would list no areas as if there were none, and a
@@ -314,38 +338,66 @@ int RunAreas(const std::string& which) {
     ConfigurationSession session;
     if (!session.OpenAndLoad(ConfigurationSession::Access::ReadOnly)) return 1;
   }
+  nlohmann::ordered_json result = nlohmann::ordered_json::object();
   bool ok = true;
   if (which != "messages") {
-    std::cout
-        << "File areas\n  Rec  Area  Name                                      Type               "
-           "Deleted  Download directory\n";
+    nlohmann::ordered_json& list = result["fileAreas"] = nlohmann::ordered_json::array();
     Listing listing;
+    if (!json) {
+      listing.Text(
+          "File areas\n  Rec  Area  Name                                      Type"
+          "               Del\n"
+          "             Download directory\n");
+    }
     ok = ListAreas<config::FileAreaRecord>(
              directory, ConfigFile::FileAreasFile, 1,
-             [&listing](int number, const config::FileAreaRecord& area) {
-               listing.Number(number, 5).Text(" ").Number(area.bbsAreaNumber.Get(), 5).Text("  ");
-               listing.Printable(BytesOf(area.name), 40).Text("  ");
-               listing.Text(NameOf(config::kFileBaseTypes, area.storageType), 17).Text("  ");
-               listing.Text(area.deleted.Get() != 0 ? "yes" : "no", 7).Text("  ");
-               listing.Printable(BytesOf(area.downloadDirectory)).EndLine();
+             [&](int number, const config::FileAreaRecord& area) {
+               if (json) {
+                 // The numbers as they are stored, fields named as `show` names them.
+                 list.push_back(
+                     {{"record", number},
+                      {"bbsAreaNumber", area.bbsAreaNumber.Get()},
+                      {"name", PrintableText(BytesOf(area.name))},
+                      {"storageType", area.storageType.Get()},
+                      {"deleted", area.deleted.Get() != 0},
+                      {"downloadDirectory", PrintableText(BytesOf(area.downloadDirectory))},
+                      {"fileListPath", PrintableText(BytesOf(area.fileListPath))}});
+                 return;
+               }
+               ListArea(listing, number, area.bbsAreaNumber.Get(), BytesOf(area.name),
+                        NameOf(config::kFileBaseTypes, area.storageType), area.deleted.Get() != 0,
+                        BytesOf(area.downloadDirectory));
              }) &&
          ok;
   }
   if (which != "files") {
-    std::cout << "Message areas\n  Rec Board  Name                                      Type      "
-                 "Deleted  Path\n";
+    nlohmann::ordered_json& list = result["messageAreas"] = nlohmann::ordered_json::array();
     Listing listing;
+    if (!json) {
+      listing.Text(
+          "Message areas\n  Rec Board  Name                                      Type"
+          "               Del\n"
+          "             Path\n");
+    }
     ok = ListAreas<config::MsgAreaRecord>(
              directory, ConfigFile::MsgAreasFile, 1,
-             [&listing](int number, const config::MsgAreaRecord& area) {
-               listing.Number(number, 5).Text(" ").Number(area.board.Get(), 5).Text("  ");
-               listing.Printable(BytesOf(area.name), 40).Text("  ");
-               listing.Text(NameOf(config::kMsgBaseTypes, area.baseType), 8).Text("  ");
-               listing.Text(area.deleted.Get() != 0 ? "yes" : "no", 7).Text("  ");
-               listing.Printable(BytesOf(area.path)).EndLine();
+             [&](int number, const config::MsgAreaRecord& area) {
+               if (json) {
+                 list.push_back({{"record", number},
+                                 {"board", area.board.Get()},
+                                 {"name", PrintableText(BytesOf(area.name))},
+                                 {"baseType", area.baseType.Get()},
+                                 {"deleted", area.deleted.Get() != 0},
+                                 {"path", PrintableText(BytesOf(area.path))}});
+                 return;
+               }
+               ListArea(listing, number, area.board.Get(), BytesOf(area.name),
+                        NameOf(config::kMsgBaseTypes, area.baseType), area.deleted.Get() != 0,
+                        BytesOf(area.path));
              }) &&
          ok;
   }
+  if (json && ok) std::cout << result.dump(2) << "\n";
   return ok ? 0 : 1;
 }
 
@@ -375,7 +427,11 @@ void AddImportCommands(CLI::App& app, CommandContext& context) {
   auto* which = areas->add_option("kind", "files or messages (default: both)")
                     ->default_val("both")
                     ->check(CLI::IsMember({"files", "messages", "both"}));
-  areas->callback([&context, which] { context.exitCode = RunAreas(which->as<std::string>()); });
+  auto* json = areas->add_flag("--json")->description(
+      "Print JSON for scripts: {\"fileAreas\": [...], \"messageAreas\": [...]}");
+  areas->callback([&context, which, json] {
+    context.exitCode = RunAreas(which->as<std::string>(), json->count() > 0);
+  });
 }
 
 }  // namespace vyr::vyrutil
