@@ -96,7 +96,10 @@ class InstallerInTerminal(unittest.TestCase):
 
     def test_whole_flow_installs_every_file_and_ends_with_exit_code_0(self):
         t = self.run_installer()
-        screen = t.wait_for("Press ESC to abort", "VYR 3.15 - Installation", "Welcome to VYR 3.15!")
+        # Everything looked at below: the screen may still be on its way
+        # to the terminal when the first rows are there.
+        screen = t.wait_for("Press ESC to abort", "VYR 3.15 - Installation", "Welcome to VYR 3.15!",
+                            "─" * 80, "═" * 80)
         self.assertEqual(screen[0], " " * 28 + "VYR 3.15 - Installation" + " " * 29)
         self.assertEqual(screen[1], "═" * 80)
         self.assertEqual(screen[2], "▒" * 80)
