@@ -72,8 +72,17 @@ std::string OutcomeText(const AreaReport& report) {
 // One line of the import's report: record, area number, name and what was
 // done with it.
 std::string ReportLine(const AreaReport& report) {
-  char line[80];
-  std::snprintf(line, sizeof line, "%5d %5d  ", report.recordNumber, report.areaNumber);
+  // "%5d %5d  ", without a formatted print per area.
+  std::string line;
+  const auto number = [&line](int value, std::string_view after) {
+    char digits[16];
+    const auto length =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    if (length < 5) line.append(5 - length, ' ');
+    line.append(digits, length).append(after);
+  };
+  number(report.recordNumber, " ");
+  number(report.areaNumber, "  ");
   return line + Padded(PrintableText(report.name), 40) + "  " + OutcomeText(report);
 }
 
@@ -149,7 +158,9 @@ int RunImport(bool messageAreas, bool pack, bool dryRun) {
     if (status) {
       (toErrors ? notes : lines).push_back(std::move(text));
     } else {
-      (toErrors ? std::cerr : std::cout) << text << "\n";
+      text += '\n';
+      (toErrors ? std::cerr : std::cout)
+          .write(text.data(), static_cast<std::streamsize>(text.size()));
     }
   };
   bbsimport::ImportOptions options;
