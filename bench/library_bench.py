@@ -1,4 +1,4 @@
-"""The library's rows of `make bench`: vyrutil on systems of 10,000 areas
+"""The library's rows of `make bench`: vyrutil on systems of 8,192 areas
 (100,000 tracking records, a 256 MiB file) against the plain programs that
 read or copy the same bytes, as interleaved pairs like the installer's rows.
 
@@ -20,7 +20,9 @@ import zlib
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
 import bbs_packages  # noqa: E402
 
-AREAS = 10000
+# The most areas an import takes (as many as an area selection holds); the
+# rows were set for 10,000.
+AREAS = 8192
 TRACKING_RECORDS = 100000
 NEW_NAMES = 100
 SELECT_SHOWN = b"area name"    # area 11 of the fixture, on the first screen of the list
@@ -55,7 +57,8 @@ class System:
 
     def vyrutil(self, *args, cwd=None):
         subprocess.run([self.bench.vyrutil, *args], env=self.env, cwd=cwd or self.root,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=True)
 
     def snapshot(self, name):
         """A copy of the configuration directory to start runs from."""
@@ -114,15 +117,14 @@ class LibraryBench:
         return seconds
 
     def run(self):
-        self.imports()
-        self.listings()
-        self.tracking()
-        self.pack()
-        self.outdated()
-        self.crc_file()
-        self.check_values()
-        self.start_up()
-        self.select_paint()
+        # A comparison that cannot be made is told in its row; the others still run.
+        for comparison in (self.imports, self.listings, self.tracking, self.pack, self.outdated,
+                           self.crc_file, self.check_values, self.start_up, self.select_paint):
+            try:
+                comparison()
+            except (RuntimeError, OSError, subprocess.SubprocessError, KeyError) as error:
+                self.rows.append((f"{comparison.__name__}: not measured", "-", str(error)[:60],
+                                  "-", "-"))
         return self.rows
 
     # --- import -----------------------------------------------------------------
@@ -314,7 +316,10 @@ class LibraryBench:
             program.send(b"\x1b")
             program.wait_for(SAVE_QUESTION)
             program.send(b"n")
-            program.finish()
+            try:
+                program.finish()
+            except RuntimeError:
+                pass  # "nothing was changed" may end it with a code of its own
             return painted - program.started
 
         def installer_run():

@@ -17,7 +17,7 @@ the order alternating from pair to pair) with the median of each side:
 Peak memory (maximum resident set) of the installer is taken from the
 large and the sample runs. Then the library's rows (library_bench.py):
 vyrutil's import, listings, tracking look-ups, pack, outdated, check
-values, start and first paint on generated systems of 10,000 areas,
+values, start and first paint on generated systems of 8,192 areas,
 against the plain programs that read or copy the same bytes. Prints a
 Markdown table; `make bench` runs it.
 """
