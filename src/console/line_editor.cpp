@@ -76,6 +76,12 @@ std::size_t TextLength(const std::string& field) {
 
 bool ScreenKit::insertMode_ = true;
 
+std::optional<ScreenKit::NumberRange> ScreenKit::NumberRangeOf(int mode) {
+  if (mode < 4 || mode > kLastMode) return std::nullopt;
+  const Range& range = kRanges[static_cast<std::size_t>(mode - 4)];
+  return NumberRange{range.low, range.high};
+}
+
 void ScreenKit::SetEditMode(int mode) {
   if (mode >= 0 && mode <= kLastMode) editMode_ = static_cast<std::int16_t>(mode);
 }
@@ -283,6 +289,7 @@ std::string ScreenKit::EditLine(std::string_view initial, int x, int y, int leng
 
   console_.SetCursorShape(CursorShape::Hidden);
   SetColours(kBlack, kLightGrey);
+  lastEditKey_ = key;
   if (key == keys::kEscape) return std::string(initial);
   return text;
 }

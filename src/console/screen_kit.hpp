@@ -101,9 +101,19 @@ class ScreenKit {
   // creation and then counts as passed. Returns the checked text, or after Escape the initial text
   // as it was given. Neither key leaves while the text fails its check.
   std::string EditLine(std::string_view initial, int x, int y, int length);
+  // The key that closed the last EditLine: Enter or Escape (0 before any).
+  // Escape hands back the initial text, which a caller cannot tell from
+  // an unchanged Enter by the text alone.
+  int LastEditKey() const { return lastEditKey_; }
   // Checks and normalises the text by the edit mode: 1 passes, 0 fails
   // (with its message on row 25).
   int Validate(std::string& text);
+  // The numbers a number mode (4..10) lets pass; nothing for the other modes.
+  struct NumberRange {
+    std::int32_t low;
+    std::int32_t high;
+  };
+  static std::optional<NumberRange> NumberRangeOf(int mode);
 
   // Insert or overwrite: one setting for the whole process, shared by every
   // kit and every field. On at start; the Insert key flips it and a field of
@@ -134,6 +144,7 @@ class ScreenKit {
   platform::StringTools tools_;
   std::int16_t editMode_ = 0;
   std::int32_t helpScreen_ = 0;
+  int lastEditKey_ = 0;
 };
 
 }  // namespace vyr::console

@@ -245,25 +245,33 @@ std::span<const FieldPrompt> FixedFieldPrompts() {
   return kPrompts;
 }
 
-std::optional<std::string_view> FieldPromptText(std::int32_t key,
-                                                const PromptConditions& conditions) {
+bool ConditionHolds(std::int32_t key, const PromptConditions& conditions) {
   const std::int16_t bbs = conditions.bbsType;
   switch (key) {
     case kCdRomListKey:
-      return bbs == kRemoteAccess111
-                 ? "Directory where FILES.nnn files are stored for CD-ROMs <RA 1.11>"
-                 : "Not applicable for your BBS type";
+      return bbs == kRemoteAccess111;
     case kMaximumAgeKey:
-      return conditions.listingType != 0
-                 ? "Maximum age (days) of a file to be included in this list"
-                 : kNotApplicable;
-    case kAgeDateKey: {
-      const bool uploadDateKnown =
-          (conditions.listingType == 1 &&
-           (bbs == kRemoteAccess202 || bbs == kRemoteAccess250 || bbs == kLoraBbs299)) ||
-          bbs == kEzyCom || bbs == kTelegard302 || bbs == kTelegard309;
-      return uploadDateKnown ? "Use upload date or actual file date?" : kNotApplicable;
-    }
+      return conditions.listingType != 0;
+    case kAgeDateKey:
+      return (conditions.listingType == 1 &&
+              (bbs == kRemoteAccess202 || bbs == kRemoteAccess250 || bbs == kLoraBbs299)) ||
+             bbs == kEzyCom || bbs == kTelegard302 || bbs == kTelegard309;
+    default:
+      return true;
+  }
+}
+
+std::optional<std::string_view> FieldPromptText(std::int32_t key,
+                                                const PromptConditions& conditions) {
+  const bool holds = ConditionHolds(key, conditions);
+  switch (key) {
+    case kCdRomListKey:
+      return holds ? "Directory where FILES.nnn files are stored for CD-ROMs <RA 1.11>"
+                   : "Not applicable for your BBS type";
+    case kMaximumAgeKey:
+      return holds ? "Maximum age (days) of a file to be included in this list" : kNotApplicable;
+    case kAgeDateKey:
+      return holds ? "Use upload date or actual file date?" : kNotApplicable;
     default:
       break;
   }

@@ -44,6 +44,10 @@ constexpr std::int32_t kCdRomListKey = 258;
 constexpr std::int32_t kMaximumAgeKey = 864;
 constexpr std::int32_t kAgeDateKey = 865;
 
+// Whether the condition of a conditional key holds (true for every other
+// key): the line it explains applies to the configuration as it stands.
+bool ConditionHolds(std::int32_t key, const PromptConditions& conditions);
+
 // The prompt of key, or nothing when the key has none.
 std::optional<std::string_view> FieldPromptText(std::int32_t key,
                                                 const PromptConditions& conditions);

@@ -196,6 +196,11 @@ void ListBox::AllAreasOff() {
 }
 
 std::int32_t ListBox::Run(const ListItem* head, std::string_view title, int width) {
+  return Run(head, title, width, 1);
+}
+
+std::int32_t ListBox::Run(const ListItem* head, std::string_view title, int width,
+                          int highlighted) {
   CountItems(head);
   first_ = 1;
   cursor_ = 1;
@@ -208,6 +213,11 @@ std::int32_t ListBox::Run(const ListItem* head, std::string_view title, int widt
   if (pageSize_ > count_) {
     last_ = count_;
     pageSize_ = count_;
+  }
+  if (highlighted > 1 && highlighted <= count_) {
+    first_ = std::min(highlighted, count_ - pageSize_ + 1);
+    last_ = first_ + pageSize_ - 1;
+    cursor_ = highlighted - first_ + 1;
   }
   console::ConsoleServices& console = kit_.Console();
   for (;;) {

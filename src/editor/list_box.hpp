@@ -79,6 +79,10 @@ class ListBox {
   // one object can run several times in a row. In an empty list Enter and
   // Space choose nothing (there is no item to name).
   std::int32_t Run(const ListItem* head, std::string_view title, int width);
+  // The same, opening with item `highlighted` under the bar (scrolled into
+  // view), as a list that is shown again after one of its items was
+  // opened comes back where the user left it.
+  std::int32_t Run(const ListItem* head, std::string_view title, int width, int highlighted);
 
   int CountItems(const ListItem* head);
   // The display lines of items from..to, each ended by ';'; a ';' inside a
@@ -90,7 +94,9 @@ class ListBox {
   void PageDown();
   void Home();
   void End();
-  void ShowKeys();
+  // The key line on row 25, shown before every page. A list whose keys
+  // mean something else (a list of records) tells its own.
+  virtual void ShowKeys();
   void AllAreasOn();
   void AllAreasOff();
 
