@@ -286,9 +286,10 @@ class InstallerProgramFile(unittest.TestCase):
     def test_shipped_programs_are_stripped(self):
         # What users run carries no symbol table (section type 2, SHT_SYMTAB):
         # the installer program and the tools, and every program among the
-        # payload's files (VYRINST, VYRPACK, VYRUTIL and whatever joins them).
+        # payload's files (VYRINST, VYRPACK, VYRUTIL, VYRCFG and whatever joins them).
         payload = os.environ["VYR_PAYLOAD_DIR"]
-        programs = [PROGRAM, VYRPACK, os.path.join(BIN_DIR, "vyrutil")]
+        programs = [PROGRAM, VYRPACK, os.path.join(BIN_DIR, "vyrutil"),
+                    os.path.join(BIN_DIR, "vyrcfg")]
         for name in sorted(os.listdir(payload)):
             path = os.path.join(payload, name)
             if os.path.isfile(path):
@@ -298,6 +299,7 @@ class InstallerProgramFile(unittest.TestCase):
         self.assertIn(os.path.join(payload, "VYRINST"), programs)
         self.assertIn(os.path.join(payload, "VYRPACK"), programs)
         self.assertIn(os.path.join(payload, "VYRUTIL"), programs)
+        self.assertIn(os.path.join(payload, "VYRCFG"), programs)
         for program in programs:
             with open(program, "rb") as f:
                 data = f.read()

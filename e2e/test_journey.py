@@ -184,7 +184,7 @@ class FirstConfiguration(unittest.TestCase):
         t.send("Enter")
         self.assertEqual(t.exit_status(), 0)
         lines = self.lines()
-        for program in ("VYRINST", "VYRPACK", "VYRUTIL"):
+        for program in ("VYRINST", "VYRPACK", "VYRUTIL", "VYRCFG"):
             self.assertIn(f"Made {program} executable.", lines, "\n".join(lines))
         self.assertIn("The desktop folder for VYR 3.15 is ready.", lines)
         self.assertIn("VYR 3.15 installation directory: " + self.installed + "/", lines)
@@ -198,6 +198,7 @@ class FirstConfiguration(unittest.TestCase):
             self.assertEqual(read(path), read(os.path.join(PAYLOAD_DIR, name)), name)
             self.assertEqual(time.gmtime(os.stat(path).st_mtime)[:6], INSTALL_STAMP, name)
         self.assertTrue(os.stat(os.path.join(self.installed, "VYRUTIL")).st_mode & stat.S_IXUSR)
+        self.assertTrue(os.stat(os.path.join(self.installed, "VYRCFG")).st_mode & stat.S_IXUSR)
         # The folder went into the scratch home, nowhere else.
         self.assertTrue(os.path.isdir(os.path.join(self.home, "Desktop", "VYR 3.15")))
 

@@ -1,13 +1,14 @@
 #!/bin/sh
 # INSTALL2.CMD - makes the folder "VYR 3.15" on the user's desktop: links
-# to the two manuals and a launcher that opens the installation directory.
+# to the two manuals, a launcher that opens the installation directory and
+# one that starts the configuration editor VYRCFG in a terminal.
 # The installer runs it from the installation directory; it takes no
 # arguments. It writes only inside $HOME (the desktop folder) and the
 # installation directory (the execute bits of the programs), and it may be
 # run again: it replaces only the files it made itself.
 
 product='VYR 3.15'
-programs='VYRINST VYRPACK VYRUTIL'
+programs='VYRINST VYRPACK VYRUTIL VYRCFG'
 
 unset CDPATH
 nl='
@@ -143,6 +144,24 @@ write_folder_launcher() { # file, name, comment, icon
   chmod 755 "$1" || fail "Cannot make $1 executable."
 }
 
+# A launcher that starts a program of the installation directory in a
+# terminal, with the installation directory as its current directory.
+write_program_launcher() { # file, name, comment, program, icon
+  remove_own "$1"
+  {
+    say '[Desktop Entry]'
+    say 'Type=Application'
+    say 'Version=1.0'
+    say "Name=$2"
+    say "Comment=$3"
+    say "Exec=$(desktop_exec_arg "$inst/$4")"
+    say "Path=$(desktop_string "$inst")"
+    say "Icon=$(desktop_string "$inst/$5")"
+    say 'Terminal=true'
+  } >"$1" || fail "Cannot write $1."
+  chmod 755 "$1" || fail "Cannot make $1 executable."
+}
+
 # A link to a document of the installation directory, when it is there.
 link_document() { # link, file
   remove_own "$1"
@@ -201,6 +220,15 @@ launcher="$folder/$product Directory.desktop"
 write_folder_launcher "$launcher" "$product Directory" \
   'Opens the directory into which VYR was installed' VYR.ICO
 say "Launcher: $launcher"
+
+editor_launcher="$folder/$product Configuration.desktop"
+if [ -f VYRCFG ] && [ ! -L VYRCFG ]; then
+  write_program_launcher "$editor_launcher" "$product Configuration" \
+    'Edits the VYR configuration with VYRCFG' VYRCFG VYRCFG.ICO
+  say "Launcher: $editor_launcher"
+else
+  remove_own "$editor_launcher"
+fi
 
 link_document "$folder/$product Manual.txt" VYR.DOC
 link_document "$folder/$product Packer Manual.txt" VYRPACK.DOC

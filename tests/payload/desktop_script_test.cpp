@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 const fs::path kPayloadDir = VYR_PAYLOAD_DIR;
 const std::string kInstallDirName = R"(inst dir $x "q" 'a' b\s %p `t`)";
-const std::vector<std::string> kPrograms = {"VYRINST", "VYRPACK", "VYRUTIL"};
+const std::vector<std::string> kPrograms = {"VYRINST", "VYRPACK", "VYRUTIL", "VYRCFG"};
 
 // Everything below a directory: type, permission bits, contents or link target.
 using Snapshot = std::map<std::string, std::string>;
@@ -140,6 +140,13 @@ TEST_F(DesktopScript, MakesTheFolderWithLaunchersAndTouchesNothingElse) {
       "Comment=Opens the directory into which VYR was installed\n"
       "Exec=xdg-open \"" +
       quoted + "\"\nIcon=" + escaped + "/VYR.ICO\nTerminal=false\n";
+  // The editor runs in a terminal, in the installation directory.
+  expected[folder + "/VYR 3.15 Configuration.desktop"] =
+      "493 file [Desktop Entry]\nType=Application\nVersion=1.0\nName=VYR 3.15 Configuration\n"
+      "Comment=Edits the VYR configuration with VYRCFG\n"
+      "Exec=\"" +
+      quoted + "/VYRCFG\"\nPath=" + escaped + "\nIcon=" + escaped +
+      "/VYRCFG.ICO\nTerminal=true\n";
   expected[folder + "/VYR 3.15 Manual.txt"] = "511 link " + inst + "/VYR.DOC";
   expected[folder + "/VYR 3.15 Packer Manual.txt"] = "511 link " + inst + "/VYRPACK.DOC";
   EXPECT_EQ(Take(root_), expected);

@@ -1,5 +1,5 @@
 // The files of the sample payload as the build lists and makes them: the
-// 23 entries of the shipped installer, the list of them in README.TXT, and
+// 24 entries of the shipped installer, the list of them in README.TXT, and
 // the form of the texts that are installed byte for byte.
 
 #include <gtest/gtest.h>
@@ -21,13 +21,13 @@ const std::filesystem::path kPayloadDir = VYR_PAYLOAD_DIR;
 
 // The entries of the shipped installer in the order of its directory.
 const std::vector<std::string> kShippedEntries = {
-    "ADD.CTL",     "AREAHDR.ZIP", "DESC.SDI",    "FILE_ID.DIZ",  "INSTALL2.CMD", "LICENSE.TXT",
-    "LOCKED.CTL",  "LSTFOOT.TXT", "LSTHEAD.TXT", "MESSAGES.ZIP", "NOADOPT.CTL",  "README.TXT",
-    "TRASH.CTL",   "VYR.DOC",     "VYR.ICO",     "VYRCFG.ICO",   "VYRDOC.IDX",   "VYRINST",
-    "VYRINST.ICO", "VYRPACK",     "VYRPACK.DOC", "VYRUTIL",      "WHATSNEW.TXT"};
+    "ADD.CTL",    "AREAHDR.ZIP", "DESC.SDI",    "FILE_ID.DIZ", "INSTALL2.CMD", "LICENSE.TXT",
+    "LOCKED.CTL", "LSTFOOT.TXT", "LSTHEAD.TXT", "MESSAGES.ZIP", "NOADOPT.CTL", "README.TXT",
+    "TRASH.CTL",  "VYR.DOC",     "VYR.ICO",     "VYRCFG",      "VYRCFG.ICO",   "VYRDOC.IDX",
+    "VYRINST",    "VYRINST.ICO", "VYRPACK",     "VYRPACK.DOC", "VYRUTIL",      "WHATSNEW.TXT"};
 
-// The three programs come from the packing rule, not from the payload folder.
-const std::vector<std::string> kPrograms = {"VYRINST", "VYRPACK", "VYRUTIL"};
+// The four programs come from the packing rule, not from the payload folder.
+const std::vector<std::string> kPrograms = {"VYRCFG", "VYRINST", "VYRPACK", "VYRUTIL"};
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream in(text);
