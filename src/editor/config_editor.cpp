@@ -152,8 +152,8 @@ void ConfigEditor::RunMenu(int screen) {
     const int key = ChooseItem(kit_, spec, 1, ConditionsOf(configuration_));
     const MenuLine* line = menu->Line(spec.selected);
     // Escape goes back one menu; in the main menu it is Exit.
-    const bool leaving = key == kChoiceEscape ||
-                         (key == kChoiceEnter && line && line->action == MenuAction::Exit);
+    const bool leaving =
+        key == kChoiceEscape || (key == kChoiceEnter && line && line->action == MenuAction::Exit);
     if (leaving) {
       if (menu->screen != kMainMenu || Exit(outcome_)) return;
       continue;
@@ -249,8 +249,8 @@ void ConfigEditor::Shell() {
 void ConfigEditor::EditTextFiles() {
   // The product's own control files of the configuration directory, and
   // any other file by name.
-  static constexpr std::string_view kFiles[] = {"ADD.CTL", "LOCKED.CTL", "NOADOPT.CTL",
-                                                "TRASH.CTL", "Other file..."};
+  static constexpr std::string_view kFiles[] = {"ADD.CTL", "LOCKED.CTL", "NOADOPT.CTL", "TRASH.CTL",
+                                                "Other file..."};
   console::BoxSpec spec;
   spec.top = 9;
   spec.left = 32;
@@ -268,7 +268,8 @@ void ConfigEditor::EditTextFiles() {
       SavedScreen saved(console_);
       std::string item = "File: ;";
       kit_.DrawBox(item, "", 15, 10, 50, 1, 1, 0, 0);
-      kit_.StatusMessage("The file to edit; a name without a directory is in the configuration directory");
+      kit_.StatusMessage(
+          "The file to edit; a name without a directory is in the configuration directory");
       kit_.SetEditMode(1);
       name = kit_.EditLine("", 23, 11, 41);
       if (kit_.LastEditKey() == console::keys::kEscape || name.empty()) continue;
@@ -294,9 +295,9 @@ void ConfigEditor::RunUtilities() {
   const RecordScreen& scanner = *FindRecordScreen(kScannerScreen);
   const std::span<std::uint8_t> main = platform::RecordBytes(configuration_.mainRecord);
   const auto slot = [&](std::string_view group, int index) {
-    const auto field = std::find_if(
-        config::kConfigRecordFields.begin(), config::kConfigRecordFields.end(),
-        [group](const config::FieldInfo& f) { return f.name == group; });
+    const auto field =
+        std::find_if(config::kConfigRecordFields.begin(), config::kConfigRecordFields.end(),
+                     [group](const config::FieldInfo& f) { return f.name == group; });
     return main.subspan(field->offset + static_cast<std::size_t>(index) * field->size, field->size);
   };
   console::BoxSpec kinds;
@@ -360,8 +361,8 @@ void ConfigEditor::Tracking(bool on) {
 
   // The download directories of the chosen areas, by area number.
   std::map<int, std::pair<std::string, std::string>> chosen;  // number -> name, directory
-  platform::Result<config::StoredRecords> areas =
-      config::StoredRecords::Open(ConfigFile::FileAreasFile, config::Configuration::ConfigDirectory());
+  platform::Result<config::StoredRecords> areas = config::StoredRecords::Open(
+      ConfigFile::FileAreasFile, config::Configuration::ConfigDirectory());
   if (areas) {
     config::StoredRecord stored;
     for (;;) {

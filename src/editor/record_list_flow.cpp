@@ -64,7 +64,8 @@ bool ConfigEditor::OpenRecordFile(ConfigFile code) {
   // A file cut inside a record (or holding stray bytes after its last one)
   // is damaged: opening it for the editor would write a new record over
   // those bytes, so it is left for the operator to look at.
-  if (platform::Result<platform::File> file = platform::File::Open(path, "rb", platform::Share::DenyNone)) {
+  if (platform::Result<platform::File> file =
+          platform::File::Open(path, "rb", platform::Share::DenyNone)) {
     const platform::Result<std::int64_t> length = file->Length();
     const auto size = static_cast<std::int64_t>(info.RecordSize());
     if (length && *length % size != 0) {

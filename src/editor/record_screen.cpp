@@ -89,8 +89,7 @@ std::string ConfigEditor::ItemsOf(const RecordScreen& screen,
     }
     if (line->widget == LineWidget::Areas) {
       const std::optional<bool> files = SelectionAreas(screen, record);
-      context.selectedAreas =
-          files ? std::optional<int>(SelectedAreaCount(*files)) : std::nullopt;
+      context.selectedAreas = files ? std::optional<int>(SelectedAreaCount(*files)) : std::nullopt;
     }
     std::string label(line->label);
     platform::StringTools::PadRight(label, screen.LabelWidth());
@@ -194,7 +193,8 @@ void ConfigEditor::EditText(const config::FieldInfo& field, const ScreenLine& li
   if (kit_.LastEditKey() == console::keys::kEscape) return;
   // A stored text longer than the field is shown cut; unless something was
   // typed it keeps its whole text.
-  const std::size_t cells = static_cast<std::size_t>(line.length > 25 ? line.length - 1 : line.length);
+  const std::size_t cells =
+      static_cast<std::size_t>(line.length > 25 ? line.length - 1 : line.length);
   if (typed == initial.substr(0, cells)) return;
   if (line.directory) {
     typed = WithoutSeparator(typed);
@@ -229,9 +229,8 @@ void ConfigEditor::EditDigits(const config::FieldInfo& field, const ScreenLine& 
   const std::string stored = config::ReadText(field, record);
   const auto range = console::ScreenKit::NumberRangeOf(line.mode);
   if (!range) return;
-  const bool digits = !stored.empty() && std::all_of(stored.begin(), stored.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  const bool digits = !stored.empty() && std::all_of(stored.begin(), stored.end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
   const std::int64_t value = digits ? NumberOf(stored) : range->low;
   const std::int64_t initial = value >= range->low && value <= range->high ? value : range->low;
   kit_.SetEditMode(line.mode);
@@ -256,9 +255,9 @@ void ConfigEditor::EditCharacter(const config::FieldInfo& field, const ScreenLin
 void ConfigEditor::EditChoice(const config::FieldInfo& field, const ScreenLine& line,
                               std::span<std::uint8_t> record) {
   const std::int64_t value = config::ReadInteger(field, record);
-  const bool second = line.bit >= 0 ? ((value >> line.bit) & 1) != 0
-                                    : (field.codes != nullptr ? EffectiveCode(*field.codes, value)
-                                                              : value) == 1;
+  const bool second =
+      line.bit >= 0 ? ((value >> line.bit) & 1) != 0
+                    : (field.codes != nullptr ? EffectiveCode(*field.codes, value) : value) == 1;
   console::BoxSpec spec;
   spec.top = line.box.top;
   spec.left = line.box.left;

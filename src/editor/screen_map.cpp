@@ -365,8 +365,8 @@ constexpr auto kScanner = std::to_array<ScreenLine>({
     Digits(9, "OS/2 errorlevel", "os2.errorLevel"),
 });
 
-constexpr RecordScreen MainScreen(int screen, std::string_view title, int topic, int top,
-                                  int lines, std::span<const ScreenLine> fields) {
+constexpr RecordScreen MainScreen(int screen, std::string_view title, int topic, int top, int lines,
+                                  std::span<const ScreenLine> fields) {
   RecordScreen s;
   s.screen = screen;
   s.title = title;
@@ -396,8 +396,8 @@ constexpr RecordScreen SlotScreen(int screen, std::string_view title, ScreenReco
 }
 
 constexpr RecordScreen FileAreaScreen() {
-  RecordScreen s = FileScreen(kFileAreaScreen, "%s", 22, ConfigFile::FileAreasFile, "File Areas",
-                              33, kFileArea);
+  RecordScreen s =
+      FileScreen(kFileAreaScreen, "%s", 22, ConfigFile::FileAreasFile, "File Areas", 33, kFileArea);
   s.left = 2;
   s.width = 71;
   s.columns = 2;
@@ -417,13 +417,11 @@ const auto kRecordScreens = std::to_array<RecordScreen>({
     FileScreen(450, "Maintenance %d", 7, ConfigFile::MaintFile, "Maintenance", 8, kMaintenance),
     MainScreen(550, "Global File Options", 21, 3, 18, kGlobalFileOptions),
     FileAreaScreen(),
-    FileScreen(700, "Enforcement %d", 31, ConfigFile::EnforceFile, "Enforcement", 13,
-               kEnforcement),
+    FileScreen(700, "Enforcement %d", 31, ConfigFile::EnforceFile, "Enforcement", 13, kEnforcement),
     FileScreen(750, "User Message %d", 32, ConfigFile::UserMessagesFile, "User Messages", 11,
                kUserMessage),
     FileScreen(800, "Bulletin %d", 3, ConfigFile::BulletinsFile, "Bulletins", 13, kBulletin),
-    FileScreen(850, "File Listing %d", 4, ConfigFile::ListsFile, "File Listings", 18,
-               kFileListing),
+    FileScreen(850, "File Listing %d", 4, ConfigFile::ListsFile, "File Listings", 18, kFileListing),
     SlotScreen(kArchiverScreen, "Archiver: %s", ScreenRecord::Archiver, kArchiver),
     SlotScreen(kScannerScreen, "Virus Scanner %d", ScreenRecord::Scanner, kScanner),
 });

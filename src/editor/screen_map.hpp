@@ -56,12 +56,12 @@ struct ScreenLine {
   bool directory = false;
   // Edited over the label, from column 5, for a field longer than the value column.
   bool wide = false;
-  int bit = -1;                   // OnOffBit and Choice on a bit set
-  FieldPicker picker = nullptr;   // Picker: none takes the picker of the field's code table
-  std::string_view choices;       // Choice
-  ChoiceBoxPlace box;             // Choice
-  char emptyCharacter = ' ';      // Character
-  std::string_view secondField;   // Ratio
+  int bit = -1;                  // OnOffBit and Choice on a bit set
+  FieldPicker picker = nullptr;  // Picker: none takes the picker of the field's code table
+  std::string_view choices;      // Choice
+  ChoiceBoxPlace box;            // Choice
+  char emptyCharacter = ' ';     // Character
+  std::string_view secondField;  // Ratio
 };
 
 // Where a record screen's bytes come from.
@@ -102,14 +102,14 @@ struct RecordScreen {
 
 // What a menu line leads to.
 enum class MenuAction : std::uint8_t {
-  Menu,         // another menu (target: its screen)
-  Record,       // a record screen of the main record (target: its screen)
-  RecordList,   // the list of a record file's records (target: the record screen)
-  Utilities,    // the archivers and virus scanners
-  EditTextFile, // the product's text files in the operator's editor
-  Shell,        // the operating system's shell
-  TrackingOn,   // tracking file: every file of chosen areas marked done
-  TrackingOff,  // tracking file: every file of chosen areas marked to do
+  Menu,          // another menu (target: its screen)
+  Record,        // a record screen of the main record (target: its screen)
+  RecordList,    // the list of a record file's records (target: the record screen)
+  Utilities,     // the archivers and virus scanners
+  EditTextFile,  // the product's text files in the operator's editor
+  Shell,         // the operating system's shell
+  TrackingOn,    // tracking file: every file of chosen areas marked done
+  TrackingOff,   // tracking file: every file of chosen areas marked to do
   Exit,
 };
 

@@ -108,15 +108,16 @@ std::string LineValueText(const RecordScreen& screen, const ScreenLine& line,
       text = names.YesNoName(static_cast<std::int32_t>((value >> line.bit) & 1));
       break;
     case LineWidget::Picker:
-      text = field && field->codes != nullptr ? CodeText(*field->codes, value, names)
-                                              : Decimal(value);
+      text =
+          field && field->codes != nullptr ? CodeText(*field->codes, value, names) : Decimal(value);
       break;
     case LineWidget::Choice:
       if (line.bit >= 0) {
         // The choices name the bit clear, then set.
         const bool set = ((value >> line.bit) & 1) != 0;
         const std::size_t semicolon = line.choices.find(';');
-        text = std::string(set ? line.choices.substr(semicolon + 1) : line.choices.substr(0, semicolon));
+        text = std::string(set ? line.choices.substr(semicolon + 1)
+                               : line.choices.substr(0, semicolon));
         if (!text.empty() && text.back() == ';') text.pop_back();
       } else if (field && field->codes != nullptr) {
         text = CodeText(*field->codes, value, names);

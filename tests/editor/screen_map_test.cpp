@@ -5,6 +5,8 @@
 // of widget changes exactly the bytes of that field at its offset, read
 // back from the file by the offsets of the map, not by the editor's code.
 
+#include "editor/screen_map.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "config_editor_support.hpp"
-#include "editor/screen_map.hpp"
 #include "editor/screen_values.hpp"
 
 namespace vyr::editor {
@@ -62,11 +63,11 @@ const json* MapLine(int key) {
 void WriteRecordFiles(EditorBench& bench, const Patches& first = {},
                       const std::string& recordFile = {}) {
   const std::map<std::string, std::size_t> sizes = {
-      {"LOGS.VYR", 145},     {"ARCHIVES.VYR", 153},  {"MAINT.VYR", 107},
-      {"ENFORCE.VYR", 175},  {"USERMSGS.VYR", 1174}, {"BULLETIN.VYR", 1345},
-      {"LISTS.VYR", 1634}};
+      {"LOGS.VYR", 145},      {"ARCHIVES.VYR", 153},  {"MAINT.VYR", 107}, {"ENFORCE.VYR", 175},
+      {"USERMSGS.VYR", 1174}, {"BULLETIN.VYR", 1345}, {"LISTS.VYR", 1634}};
   for (const auto& [name, size] : sizes) {
-    bench.Write(name, testing::Patched(std::string(size, '\0'), name == recordFile ? first : Patches{}));
+    bench.Write(name,
+                testing::Patched(std::string(size, '\0'), name == recordFile ? first : Patches{}));
   }
   std::string areas = FileArea("", 0);
   const std::string one = FileArea("Uploads", 1);
@@ -305,8 +306,12 @@ TEST(ScreenMap, EditingOneFieldOfEachWidgetChangesExactlyItsBytes) {
       {217, "{Enter}{Enter}secret{Enter}secret{Enter}", Le32(testing::PasswordCheck("secret"))},
       // A ratio: its number and second term; security levels as numbers
       // and, for Maximus, as privileges (Twit is -2).
-      {703, "{Enter}{Del}3{Enter}{Del}2{Enter}", std::string("\x03\0\0\0", 4),
-       {{89, Le16(4)}}, {}, std::string("\x02\0\0\0", 4)},
+      {703,
+       "{Enter}{Del}3{Enter}{Del}2{Enter}",
+       std::string("\x03\0\0\0", 4),
+       {{89, Le16(4)}},
+       {},
+       std::string("\x02\0\0\0", 4)},
       {706, "{Enter}{Del}20{Enter}", Le16(20)},
       {707, "{Enter}{Enter}", Le16(0xFFFE), {}, {{testing::kBbsTypeAt, Le16(11)}}},
       // The area selection of a listing: area 2 switched on.
@@ -323,9 +328,9 @@ TEST(ScreenMap, EditingOneFieldOfEachWidgetChangesExactlyItsBytes) {
     bench.Write("CONFIG.VYR", MainFile(inMain ? edit.record : edit.main));
     WriteRecordFiles(bench, edit.record, inMain ? "" : file);
     std::map<std::string, std::string> before;
-    for (const char* name : {"CONFIG.VYR", "LOGS.VYR", "ARCHIVES.VYR", "MAINT.VYR", "ENFORCE.VYR",
-                             "USERMSGS.VYR", "BULLETIN.VYR", "LISTS.VYR", "FILEAREA.VYR",
-                             "MSGAREA.VYR"}) {
+    for (const char* name :
+         {"CONFIG.VYR", "LOGS.VYR", "ARCHIVES.VYR", "MAINT.VYR", "ENFORCE.VYR", "USERMSGS.VYR",
+          "BULLETIN.VYR", "LISTS.VYR", "FILEAREA.VYR", "MSGAREA.VYR"}) {
       before[name] = bench.Read(name);
     }
     bench.Load();
@@ -344,7 +349,7 @@ TEST(ScreenMap, EditingOneFieldOfEachWidgetChangesExactlyItsBytes) {
 
     // Where the field lies in its file: after the header in the main file,
     // in the first record of a record file (the second of the file areas).
-    const std::size_t record = inMain ? testing::kHeaderSize
+    const std::size_t record = inMain                   ? testing::kHeaderSize
                                : file == "FILEAREA.VYR" ? screen["size"].get<std::size_t>()
                                                         : 0;
     std::vector<std::pair<std::size_t, std::string>> fields = {
@@ -364,8 +369,9 @@ TEST(ScreenMap, EditingOneFieldOfEachWidgetChangesExactlyItsBytes) {
       for (const auto& [offset, bytes] : fields) expected.replace(offset, bytes.size(), bytes);
       for (std::size_t i = 0; i < now.size(); ++i) {
         if (now[i] != expected[i]) {
-          ADD_FAILURE() << name << " byte " << i << " is " << int(static_cast<unsigned char>(now[i]))
-                        << ", expected " << int(static_cast<unsigned char>(expected[i]));
+          ADD_FAILURE() << name << " byte " << i << " is "
+                        << int(static_cast<unsigned char>(now[i])) << ", expected "
+                        << int(static_cast<unsigned char>(expected[i]));
           break;
         }
       }

@@ -145,8 +145,7 @@ TEST_F(DesktopScript, MakesTheFolderWithLaunchersAndTouchesNothingElse) {
       "493 file [Desktop Entry]\nType=Application\nVersion=1.0\nName=VYR 3.15 Configuration\n"
       "Comment=Edits the VYR configuration with VYRCFG\n"
       "Exec=\"" +
-      quoted + "/VYRCFG\"\nPath=" + escaped + "\nIcon=" + escaped +
-      "/VYRCFG.ICO\nTerminal=true\n";
+      quoted + "/VYRCFG\"\nPath=" + escaped + "\nIcon=" + escaped + "/VYRCFG.ICO\nTerminal=true\n";
   expected[folder + "/VYR 3.15 Manual.txt"] = "511 link " + inst + "/VYR.DOC";
   expected[folder + "/VYR 3.15 Packer Manual.txt"] = "511 link " + inst + "/VYRPACK.DOC";
   EXPECT_EQ(Take(root_), expected);

@@ -21,10 +21,10 @@ const std::filesystem::path kPayloadDir = VYR_PAYLOAD_DIR;
 
 // The entries of the shipped installer in the order of its directory.
 const std::vector<std::string> kShippedEntries = {
-    "ADD.CTL",    "AREAHDR.ZIP", "DESC.SDI",    "FILE_ID.DIZ", "INSTALL2.CMD", "LICENSE.TXT",
-    "LOCKED.CTL", "LSTFOOT.TXT", "LSTHEAD.TXT", "MESSAGES.ZIP", "NOADOPT.CTL", "README.TXT",
-    "TRASH.CTL",  "VYR.DOC",     "VYR.ICO",     "VYRCFG",      "VYRCFG.ICO",   "VYRDOC.IDX",
-    "VYRINST",    "VYRINST.ICO", "VYRPACK",     "VYRPACK.DOC", "VYRUTIL",      "WHATSNEW.TXT"};
+    "ADD.CTL",    "AREAHDR.ZIP", "DESC.SDI",    "FILE_ID.DIZ",  "INSTALL2.CMD", "LICENSE.TXT",
+    "LOCKED.CTL", "LSTFOOT.TXT", "LSTHEAD.TXT", "MESSAGES.ZIP", "NOADOPT.CTL",  "README.TXT",
+    "TRASH.CTL",  "VYR.DOC",     "VYR.ICO",     "VYRCFG",       "VYRCFG.ICO",   "VYRDOC.IDX",
+    "VYRINST",    "VYRINST.ICO", "VYRPACK",     "VYRPACK.DOC",  "VYRUTIL",      "WHATSNEW.TXT"};
 
 // The four programs come from the packing rule, not from the payload folder.
 const std::vector<std::string> kPrograms = {"VYRCFG", "VYRINST", "VYRPACK", "VYRUTIL"};

@@ -93,8 +93,8 @@ bool Hold(Configuration& configuration) {
   const std::string where =
       directory.empty() ? vyr::platform::CurrentDirectory() : HostName(directory);
   if (held.error().code == EBUSY) {
-    std::cerr << "vyrcfg: the configuration in '" << where << "' is "
-              << vyr::platform::kInUseText << "\n";
+    std::cerr << "vyrcfg: the configuration in '" << where << "' is " << vyr::platform::kInUseText
+              << "\n";
   } else {
     std::cerr << "vyrcfg: cannot hold the configuration in '" << where << "' - ("
               << held.error().text << ")\n";
@@ -156,8 +156,8 @@ int Edit() {
   Library library;
   Configuration& configuration = library.configuration;
   if (!Hold(configuration)) return kFailed;
-  if (exists && (!configuration.OpenConfigFile(ConfigFile::MainFile) ||
-                 !configuration.LoadConfiguration())) {
+  if (exists &&
+      (!configuration.OpenConfigFile(ConfigFile::MainFile) || !configuration.LoadConfiguration())) {
     return kFailed;
   }
 

@@ -30,7 +30,8 @@ bool TerminalPrograms::RunProgram(const std::vector<std::string>& arguments,
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  for (const int signal : {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE, SIGTSTP}) sigaddset(&defaults, signal);
+  for (const int signal : {SIGINT, SIGQUIT, SIGXFSZ, SIGPIPE, SIGTSTP})
+    sigaddset(&defaults, signal);
   sigset_t none;
   sigemptyset(&none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
