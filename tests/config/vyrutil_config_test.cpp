@@ -103,6 +103,43 @@ TEST_F(VyrutilConfigTest, SetWritesEachFieldAtItsOffset) {
   }
 }
 
+// A directory that does not exist, or one given relative to wherever a
+// program starts, is set all the same, with a warning (exit code 0).
+TEST_F(VyrutilConfigTest, SetWarnsOfDirectoriesThatWillNotServe) {
+  ASSERT_EQ(Run({"create"}).exitCode, 0);
+  std::filesystem::create_directory(scratch_.At("work"));
+  struct Case {
+    std::string field;
+    std::string value;
+    std::string warning;  // empty: none
+  };
+  const Case cases[] = {
+      {"workDirectory", "C:\\WORK\\", ""},  // exists (as "work")
+      {"bbsDirectory", "C:\\CFG\\", ""},
+      {"workDirectory", "C:\\NOWHERE\\",
+       "vyrutil: warning: workDirectory 'C:\\NOWHERE\\' is no directory that exists (set all "
+       "the same)\n"},
+      {"scanners[2].os2.directory", "\\SCAN\\",
+       "vyrutil: warning: scanners[2].os2.directory '\\SCAN\\' is no directory that exists "
+       "(set all the same)\n"},
+      {"bbsDirectory", "BBS\\",
+       "vyrutil: warning: bbsDirectory 'BBS\\' is relative: it names another directory for each "
+       "directory a program starts in; give it from the root (C:\\BBS\\ or /srv/bbs/)\n"},
+      {"sysopName", "WORK\\", ""},  // no directory field
+  };
+  for (const Case& c : cases) {
+    const auto run = Run({"set", c.field, c.value});
+    EXPECT_EQ(run.exitCode, 0) << c.field << " " << c.value;
+    EXPECT_EQ(run.errors, c.warning) << c.field << " " << c.value;
+    const auto shown = nlohmann::json::parse(Run({"show", "--json"}).output);
+    if (c.field == "scanners[2].os2.directory") {
+      EXPECT_EQ(shown["scanners"][1]["os2"]["directory"], c.value);
+    } else {
+      EXPECT_EQ(shown[c.field], c.value);
+    }
+  }
+}
+
 TEST_F(VyrutilConfigTest, SetRefusesBadFieldsAndValuesAndWritesNothing) {
   ASSERT_EQ(Run({"create"}).exitCode, 0);
   const std::string created = Main();

@@ -26,6 +26,7 @@
 #include "platform/file.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/little_endian.hpp"
+#include "platform/path.hpp"
 
 namespace vyr::vyrutil {
 namespace {
@@ -245,6 +246,30 @@ int RunShow(const std::string& section, bool json) {
   return 0;
 }
 
+// The fields that name a directory, by the names the catalogue gives them.
+bool NamesADirectory(std::string_view name) {
+  const std::string_view last = name.substr(name.find_last_of('.') + 1);
+  return last == "directory" || last.ends_with("Directory");
+}
+
+// A directory that is set but will not serve: one that does not exist, or
+// one named relative to wherever a program happens to start. The value is
+// stored all the same (the directory may come later); the user is told.
+void WarnOfDirectory(std::string_view name, const std::string& value) {
+  if (value.empty()) return;
+  const bool rooted =
+      platform::SplitPath(value).drive.size() == 2 || value.front() == '\\' || value.front() == '/';
+  if (!rooted) {
+    // Whether it exists depends on where a program starts: not asked.
+    std::cerr << "vyrutil: warning: " << name << " " << Quoted(value)
+              << " is relative: it names another directory for each directory a program starts "
+                 "in; give it from the root (C:\\BBS\\ or /srv/bbs/)\n";
+  } else if (!platform::IsDirectory(value)) {
+    std::cerr << "vyrutil: warning: " << name << " " << Quoted(value)
+              << " is no directory that exists (set all the same)\n";
+  }
+}
+
 int RunSet(const std::string& name, const std::vector<std::string>& words) {
   const std::optional<config::FieldInfo> field =
       config::FindField(config::kConfigRecordCatalogue, name);
@@ -261,6 +286,9 @@ int RunSet(const std::string& name, const std::vector<std::string>& words) {
     std::cerr << "vyrutil: " << Quoted(value) << " is not a value of " << name
               << "; accepted: " << config::AcceptedValues(*field) << "\n";
     return 2;
+  }
+  if (field->type == config::FieldType::Text && NamesADirectory(name)) {
+    WarnOfDirectory(name, value);
   }
   Session session;
   if (!session.Hold() || !OpenAndLoad(session)) return 1;
