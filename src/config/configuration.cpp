@@ -121,6 +121,14 @@ void Configuration::RemoveLeftovers() {
     std::string base;
     bool ours =
         platform::IsTemporaryName(found.name, &base) && ChangeJournal::IsConfigurationName(base);
+    // Copies of earlier versions, beside their target as "<name>.<pid>.$$$".
+    if (!ours && found.name.size() > 4) {
+      const std::string stem = found.name.substr(0, found.name.size() - 4);
+      const std::size_t dot = stem.rfind('.');
+      ours = dot != std::string::npos && dot + 1 < stem.size() &&
+             stem.find_first_not_of("0123456789", dot + 1) == std::string::npos &&
+             ChangeJournal::IsConfigurationName(stem.substr(0, dot));
+    }
     for (const char* fixed : kFixedNames) {
       ours = ours || platform::AsciiUpper(found.name) == fixed;
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ascii.hpp"
+#include "platform/durable_files.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/path.hpp"
 #include "platform/result.hpp"
@@ -86,22 +87,13 @@ bool Toolbox::CopyFile(std::string_view source, std::string_view target) {
         File::Open(target, "r+b", {.share = Share::DenyNone, .regularOnly = true});
     if (!probe) return fail("[COPYFILE] Could not open target file", target, probe.error());
   }
-  // Beside the target, unique to this process, so a concurrent copy to the
-  // same name cannot write into our half.
-  const std::string beside =
-      std::string(target) + "." + std::to_string(static_cast<long>(getpid())) + ".$$$";
-  platform::Result<File> out = File::Open(beside, "w+b", Share::DenyReadWrite);
+  // Beside the target under a name of this process alone, made
+  // exclusively and never through a link, so that neither a concurrent
+  // copy nor a planted link can take the bytes; put on the disk and then
+  // renamed into place with the target's permissions. Given up (an early
+  // return), it is removed and the target stays as it was.
+  platform::Result<platform::ReplacementFile> out = platform::ReplacementFile::Begin(target);
   if (!out) return fail("[COPYFILE] Could not open target file", target, out.error());
-  // The copy keeps the permissions of the target it replaces, as writing
-  // into that file would have.
-  if (targetExists) (void)platform::TakePermissions(beside, target);
-
-  const auto abandon = [&](std::string_view message, std::string_view path,
-                           const platform::Error& error) {
-    (void)out->Close();
-    (void)platform::DeleteFile(beside);
-    return fail(message, path, error);
-  };
   constexpr std::string_view kReadFailed = "[COPYFILE] Could not read source file";
   constexpr std::string_view kWriteFailed = "[COPYFILE] Could not write target file";
 
@@ -109,24 +101,20 @@ bool Toolbox::CopyFile(std::string_view source, std::string_view target) {
   std::vector<char> buffer(kCopyBlock);
   for (;;) {
     const platform::Result<std::size_t> got = in->Read(buffer.data(), buffer.size());
-    if (!got) return abandon(kReadFailed, source, got.error());
+    if (!got) return fail(kReadFailed, source, got.error());
     if (*got == 0) break;
-    if (platform::Result<void> wrote = out->Write(buffer.data(), *got); !wrote) {
-      return abandon(kWriteFailed, target, wrote.error());
+    if (platform::Result<void> wrote = out->file().Write(buffer.data(), *got); !wrote) {
+      return fail(kWriteFailed, target, wrote.error());
     }
   }
-  if (platform::Result<void> flushed = out->Flush(); !flushed) {
-    return abandon(kWriteFailed, target, flushed.error());
+  if (platform::Result<void> flushed = out->file().Flush(); !flushed) {
+    return fail(kWriteFailed, target, flushed.error());
   }
   // A stamp the host cannot represent leaves the copy with today's; the
   // bytes are what matters.
-  if (stamp) (void)out->SetTimeStamp(*stamp);
-  if (platform::Result<void> closed = out->Close(); !closed) {
-    return abandon(kWriteFailed, target, closed.error());
-  }
-  if (platform::Result<void> replaced = platform::ReplaceFile(beside, target); !replaced) {
-    (void)platform::DeleteFile(beside);
-    return fail(kWriteFailed, target, replaced.error());
+  if (stamp) (void)out->file().SetTimeStamp(*stamp);
+  if (platform::Result<void> committed = out->Commit(); !committed) {
+    return fail(kWriteFailed, target, committed.error());
   }
   return true;
 }

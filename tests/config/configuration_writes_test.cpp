@@ -107,12 +107,10 @@ TEST_F(ConfigurationWritesTest, AJournalThatIsNotOneIsRefused) {
 }
 
 TEST_F(ConfigurationWritesTest, HoldingRemovesTheLeftoversOfInterruptedRuns) {
-  const std::vector<std::string> leftovers = {"LISTS.VYR.4711.1.$$$",
-                                              "CONFIG.VYR.4711.2.$$$",
-                                              "FILEAREA.BAK.12.7.$$$",
-                                              "CONFIG.JNL.5.5.$$$",
-                                              "NEWCFG.$$$",
-                                              "MSGAREA.$$$"};
+  const std::vector<std::string> leftovers = {
+      "LISTS.VYR.4711.1.$$$", "CONFIG.VYR.4711.2.$$$", "FILEAREA.BAK.12.7.$$$",
+      "CONFIG.JNL.5.5.$$$",   "LISTS.BAK.4711.$$$",    "NEWCFG.$$$",
+      "MSGAREA.$$$"};
   // Not the configuration's: another program's, or the tracking file's
   // (written without holding the configuration).
   const std::vector<std::string> others = {"KEEP.$$$", "TRACKING.VYR.4711.1.$$$",

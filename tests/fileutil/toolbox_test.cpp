@@ -117,6 +117,21 @@ TEST_F(ToolboxTest, CopyFileKeepsTheTargetsPermissions) {
   EXPECT_EQ(ReadBytes(At("PRIVATE.DAT")), "public");
 }
 
+// The copy is made beside the target under names of this process that a
+// link may already stand at: such a link is passed over, never followed.
+TEST_F(ToolboxTest, CopyFileNeverWritesThroughALinkBesideTheTarget) {
+  WriteBytes(At("SOURCE.DAT"), "copied");
+  WriteBytes(At("VICTIM"), "not ours");
+  const std::string pid = std::to_string(getpid());
+  for (const std::string& name : {"TARGET.DAT." + pid + ".$$$", "TARGET.DAT." + pid + ".1.$$$",
+                                  "TARGET.DAT." + pid + ".2.$$$", "TARGET.DAT." + pid + ".3.$$$"}) {
+    ASSERT_EQ(symlink(At("VICTIM").c_str(), At(name).c_str()), 0);
+  }
+  ASSERT_TRUE(toolbox_.CopyFile("SOURCE.DAT", "TARGET.DAT"));
+  EXPECT_EQ(ReadBytes(At("TARGET.DAT")), "copied");
+  EXPECT_EQ(ReadBytes(At("VICTIM")), "not ours");
+}
+
 TEST_F(ToolboxTest, CopyFileOntoItselfKeepsTheFile) {
   WriteBytes(At("SAME.DAT"), Pattern(5000));
   EXPECT_TRUE(toolbox_.CopyFile("SAME.DAT", "same.dat"));
