@@ -124,10 +124,11 @@ class FirstConfiguration(unittest.TestCase):
         with open(self.comspec, "w") as f:
             f.write('#!/bin/sh\n[ "$1" = /c ] && shift\nexec /bin/sh "$@"\n')
         os.chmod(self.comspec, 0o755)
-        # As typed into the installer, and as "VYR" names it afterwards.
+        # As typed into the installer, and as it made it: the directory the
+        # guide exports as "VYR", as the installer's report names it.
         self.typed = os.path.join(self.work, "opt", "vyr")
         self.installed = os.path.join(self.work, "opt", "VYR")
-        self.vyr = self.typed + "/"
+        self.vyr = self.installed + "/"
         self.env = {"HOME": self.home, "TZ": "UTC", "COMSPEC": self.comspec,
                     "PATH": "/usr/bin:/bin", "VYR": self.vyr}
         self.term = None
