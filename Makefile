@@ -6,7 +6,8 @@
 PRESET ?= $(if $(CI),ci,default)
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test bench stress debug test-debug test-asan fuzz check-deps clean
+.PHONY: all build run test bench stress debug test-debug test-asan test-clang tidy format-check \
+        fuzz check-deps clean
 
 all: build
 
@@ -49,6 +50,26 @@ test-asan: check-deps
 	@cmake --build --preset asan
 	@ctest --preset asan -j $(JOBS)
 
+# The same suite built with clang instead of gcc, warnings as errors.
+test-clang: check-deps
+	@tools/check-deps.sh clang
+	@cmake --preset clang >/dev/null
+	@cmake --build --preset clang
+	@ctest --preset clang -j $(JOBS)
+
+# clang-tidy (.clang-tidy) over the libraries and programs as they are
+# compiled with clang; every finding is an error.
+tidy: check-deps
+	@tools/check-deps.sh clang
+	@cmake --preset tidy >/dev/null
+	@cmake --build --preset tidy
+
+# Every C++ file of the tree as .clang-format has it; nothing is changed.
+CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
+format-check:
+	@tools/check-deps.sh clang
+	@git ls-files -z '*.cpp' '*.hpp' '*.h' | xargs -0 $(CLANG_FORMAT) --dry-run -Werror
+
 # The fuzzing harnesses of fuzz/, built with clang and libFuzzer and run
 # FUZZ_SECONDS each (default 30), FUZZ_JOBS at a time (default 4); crash
 # inputs go to build-fuzz/fuzz-crashes/. Not part of `make test`.
@@ -59,4 +80,4 @@ fuzz:
 	@fuzz/run_fuzzers.sh build-fuzz
 
 clean:
-	rm -rf build build-debug build-asan build-fuzz
+	rm -rf build build-debug build-asan build-clang build-tidy build-fuzz

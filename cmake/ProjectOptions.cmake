@@ -15,7 +15,16 @@ function(vyr_target_options target)
   if(VYR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+  # clang-tidy (.clang-tidy) over the libraries and programs as they are
+  # compiled; the tests and harnesses are left to the compiler.
+  if(VYR_CLANG_TIDY AND CMAKE_CURRENT_SOURCE_DIR MATCHES "^${PROJECT_SOURCE_DIR}/(src|tools)(/|$)")
+    set_target_properties(${target} PROPERTIES CXX_CLANG_TIDY "${VYR_CLANG_TIDY_COMMAND}")
+  endif()
 endfunction()
+
+if(VYR_CLANG_TIDY)
+  find_program(VYR_CLANG_TIDY_COMMAND NAMES clang-tidy-14 clang-tidy REQUIRED)
+endif()
 
 if(VYR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -2,7 +2,9 @@
 # Checks every build and test dependency. Missing Debian packages are
 # installed when this runs as root (or sudo works without a password);
 # otherwise each is named with the line that installs it.
-# `check-deps.sh fuzz` also checks what `make fuzz` needs (clang and libFuzzer).
+# `check-deps.sh clang` also checks what `make test-clang`, `make tidy` and
+# `make format-check` need (clang, clang-tidy, clang-format); `check-deps.sh
+# fuzz` what `make fuzz` needs (clang and libFuzzer).
 missing=""
 need() { # command-or-file, Debian package
   case "$1" in
@@ -25,6 +27,11 @@ check_all() {
   need /usr/include/zlib.h zlib1g-dev
   need /usr/include/benchmark/benchmark.h libbenchmark-dev
   need /usr/include/isa-l/crc.h libisal-dev
+  if [ "$clang" = yes ]; then
+    need clang++-14 clang-14
+    need clang-tidy-14 clang-tidy-14
+    need clang-format-14 clang-format-14
+  fi
   if [ "$fuzzing" = yes ]; then
     need clang++-14 clang-14
     ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 ||
@@ -32,7 +39,9 @@ check_all() {
   fi
 }
 fuzzing=no
+clang=no
 [ "${1:-}" = fuzz ] && fuzzing=yes
+[ "${1:-}" = clang ] && clang=yes
 check_all
 [ -z "$missing" ] && exit 0
 

@@ -30,7 +30,7 @@ std::int32_t& RecordCountOf(config::Configuration& configuration, ConfigFile cod
   return configuration.recordCount[static_cast<std::size_t>(config::StreamIndex(code) - 1)];
 }
 
-void Tell(const ImportOptions& options, AreaReport report) {
+void Tell(const ImportOptions& options, const AreaReport& report) {
   if (options.observer) options.observer(report);
 }
 
@@ -188,7 +188,7 @@ bool MarkSurplusDeleted(AreaFile<Record>& file, Record& current, int first, int 
     report.areaNumber = (current.*number).Get();
     report.name = current.name.Get();
     report.outcome = AreaOutcome::MarkedDeleted;
-    Tell(options, std::move(report));
+    Tell(options, report);
   }
   return true;
 }
@@ -209,7 +209,7 @@ bool StoreArea(AreaFile<Record>& file, Record& current, const Record& working, i
     current = working;
     const bool appended = file.Append();
     report.outcome = AreaOutcome::Added;
-    Tell(options, std::move(report));
+    Tell(options, report);
     return appended;
   }
   const bool read = file.Read(n);
@@ -228,7 +228,7 @@ bool StoreArea(AreaFile<Record>& file, Record& current, const Record& working, i
     report.outcome = report.changes.empty() ? AreaOutcome::Kept : AreaOutcome::Changed;
   }
   const bool written = read && file.Write(n);
-  Tell(options, std::move(report));
+  Tell(options, report);
   return written;
 }
 

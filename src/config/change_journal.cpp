@@ -84,8 +84,9 @@ platform::Result<void> ChangeJournal::Take(const std::vector<Step>& steps) {
                                platform::UnableToLine("replace", step.to, moved.error()).substr(2)};
       }
     } else if (platform::Result<void> deleted = DeleteName(step.from); !deleted) {
-      return platform::Error{deleted.error().code,
-                             platform::UnableToLine("delete", step.from, deleted.error()).substr(2)};
+      return platform::Error{
+          deleted.error().code,
+          platform::UnableToLine("delete", step.from, deleted.error()).substr(2)};
     }
   }
   if (platform::Result<void> synced = platform::SyncDirectory(""); !synced) return synced;
@@ -119,10 +120,9 @@ platform::Result<void> ChangeJournal::Commit() {
 }
 
 platform::Result<bool> ChangeJournal::Recover() {
-  platform::Result<platform::File> file =
-      platform::File::Open(kJournalName, "rb",
-                           {.share = platform::Share::DenyWrite, .noFollow = true,
-                            .regularOnly = true});
+  platform::Result<platform::File> file = platform::File::Open(
+      kJournalName, "rb",
+      {.share = platform::Share::DenyWrite, .noFollow = true, .regularOnly = true});
   if (!file) {
     if (file.error().code == ENOENT) return false;
     return file.error();
@@ -171,7 +171,8 @@ platform::Result<bool> ChangeJournal::Recover() {
     } else if (verb == "DELETE") {
       Step step{false, rest, {}};
       // A new configuration takes every "*.VYR" file away.
-      const bool vyrFile = step.from.size() > 4 && SameName(step.from.substr(step.from.size() - 4), ".VYR");
+      const bool vyrFile =
+          step.from.size() > 4 && SameName(step.from.substr(step.from.size() - 4), ".VYR");
       if (!IsBareName(step.from) ||
           !(vyrFile || IsConfigurationName(step.from) || IsTemporaryOfConfiguration(step.from)) ||
           SameName(step.from, kJournalName)) {

@@ -38,12 +38,9 @@ struct Conversion {
 
 constexpr Conversion kConversions[] = {
     {Converted::Lists, "LISTS.VYR", "LISTS.BAK", sizeof(ListRecordV8), true},
-    {Converted::FileAreas, "FILEAREA.VYR", "FILEAREA.BAK", sizeof(FileAreaRecordV8),
-     false},
-    {Converted::Bulletins, "BULLETIN.VYR", "BULLETIN.BAK", sizeof(BulletinRecordV8),
-     true},
-    {Converted::MsgAreas, "MSGAREA.VYR", "MSGAREA.BAK", sizeof(MsgAreaRecordV8),
-     false},
+    {Converted::FileAreas, "FILEAREA.VYR", "FILEAREA.BAK", sizeof(FileAreaRecordV8), false},
+    {Converted::Bulletins, "BULLETIN.VYR", "BULLETIN.BAK", sizeof(BulletinRecordV8), true},
+    {Converted::MsgAreas, "MSGAREA.VYR", "MSGAREA.BAK", sizeof(MsgAreaRecordV8), false},
 };
 
 // A record of the current layout made from an older one: zero bytes, the
@@ -243,12 +240,13 @@ bool Configuration::UpgradeFromVersion8() {
         continue;
       }
       return giveUp("\r\n" + platform::UnableToLine("open", conversion.name, Reason(old.error())) +
-             "\r\n");
+                    "\r\n");
     }
     platform::Result<platform::ReplacementFile> fresh =
         platform::ReplacementFile::Begin(conversion.name);
     if (!fresh) {
-      return giveUp("\r\n" + platform::UnableToLine("create", conversion.name, fresh.error()) + "\r\n");
+      return giveUp("\r\n" + platform::UnableToLine("create", conversion.name, fresh.error()) +
+                    "\r\n");
     }
     const bool isArea = conversion.kind == Converted::FileAreas;
     bool failed = false;
@@ -290,16 +288,18 @@ bool Configuration::UpgradeFromVersion8() {
     }
     if (failed || !fresh->Keep()) {
       fresh->Abandon();
-      return giveUp("\r\n" +
-             platform::UnableToLine("write", conversion.name, platform::Failure("incomplete copy")) +
-             "\r\n");
+      return giveUp(
+          "\r\n" +
+          platform::UnableToLine("write", conversion.name, platform::Failure("incomplete copy")) +
+          "\r\n");
     }
     converted.push_back({&conversion, BareName(fresh->TemporaryPath())});
     // The backup is the original's bytes, made while the original is
     // still in place (an earlier interrupted run's backup is made again
     // from the same bytes).
     if (const platform::Result<void> backed = CopyWhole(*old, conversion.backup); !backed) {
-      return giveUp("\r\n" + platform::UnableToLine("create", conversion.backup, backed.error()) + "\r\n");
+      return giveUp("\r\n" + platform::UnableToLine("create", conversion.backup, backed.error()) +
+                    "\r\n");
     }
   }
 

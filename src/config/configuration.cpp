@@ -137,7 +137,7 @@ void Configuration::RemoveLeftovers() {
 }
 
 bool Configuration::CreateConfiguration() {
-  for (std::size_t i = 0; i < streams_.size(); ++i) streams_[i].reset();
+  for (std::optional<platform::File>& stream : streams_) stream.reset();
   const std::string directory = EnterConfigDirectory(true);
   filePath = directory + std::string(kMainFileName);
   // The record names the directory as "VYR" has it, upper-cased, with a
@@ -362,8 +362,8 @@ bool Configuration::LoadConfiguration() {
   // Cut at the first ';' of the text: a NUL in its place, every other byte
   // of the field as it was (a field without one is not touched).
   std::array<char, 11>& characters = mainRecord.extendedDescriptionChars.bytes;
-  const auto textEnd = std::find(characters.begin(), characters.end(), '\0');
-  if (const auto semicolon = std::find(characters.begin(), textEnd, ';'); semicolon != textEnd) {
+  auto* const textEnd = std::find(characters.begin(), characters.end(), '\0');
+  if (auto* const semicolon = std::find(characters.begin(), textEnd, ';'); semicolon != textEnd) {
     *semicolon = '\0';
   }
   if (mainRecord.dateSeparator.Get() == 0) mainRecord.dateSeparator = '-';

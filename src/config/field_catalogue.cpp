@@ -232,7 +232,8 @@ std::int64_t MaximumOf(const FieldInfo& field) {
   if (!IsInteger(field) || field.size == 0) return 0;
   // Unsigned 8-byte fields are not in the layouts; their top half is refused.
   if (field.size >= 8) return std::numeric_limits<std::int64_t>::max();
-  const unsigned bits = static_cast<unsigned>(8 * field.size) - (field.type == FieldType::Signed);
+  const unsigned bits =
+      static_cast<unsigned>(8 * field.size) - (field.type == FieldType::Signed ? 1U : 0U);
   return (std::int64_t{1} << bits) - 1;
 }
 

@@ -47,5 +47,4 @@ inline std::string BareName(std::string_view host) {
   return std::string(slash == std::string_view::npos ? host : host.substr(slash + 1));
 }
 
-
 }  // namespace vyr::config

@@ -70,7 +70,7 @@ char32_t Cp437ToUnicode(std::uint8_t character) {
 }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
-  const auto found = std::lower_bound(
+  const auto* const found = std::lower_bound(
       kByGlyph.begin(), kByGlyph.end(), character,
       [](const GlyphByte& entry, char32_t wanted) { return entry.unicode < wanted; });
   if (found == kByGlyph.end() || found->unicode != character) return std::nullopt;

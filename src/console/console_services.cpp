@@ -124,7 +124,8 @@ std::size_t ConsoleServices::CellBytes(int left, int top, int right, int bottom)
       top > bottom) {
     return 0;
   }
-  return static_cast<std::size_t>((right - left + 1) * (bottom - top + 1) * 2);
+  return static_cast<std::size_t>(right - left + 1) * static_cast<std::size_t>(bottom - top + 1) *
+         2;
 }
 
 bool ConsoleServices::SaveCells(int left, int top, int right, int bottom,

@@ -162,7 +162,7 @@ std::string Calendar::DayCountText(int baseYear, int days) const {
 // back as it is, cut like any copy to 11 characters.
 std::string Calendar::NormaliseDateText(std::string_view text) const {
   constexpr std::size_t kRoom = 11;
-  const std::string copy(text.substr(0, kRoom));
+  std::string copy(text.substr(0, kRoom));
   if (text.find('-') != std::string_view::npos || text.find(separator) != std::string_view::npos) {
     return copy;
   }

@@ -152,8 +152,8 @@ void ConfigEditor::RunMenu(int screen) {
     const int key = ChooseItem(kit_, spec, 1, ConditionsOf(configuration_));
     const MenuLine* line = menu->Line(spec.selected);
     // Escape goes back one menu; in the main menu it is Exit.
-    const bool leaving =
-        key == kChoiceEscape || (key == kChoiceEnter && line && line->action == MenuAction::Exit);
+    const bool leaving = key == kChoiceEscape || (key == kChoiceEnter && line != nullptr &&
+                                                  line->action == MenuAction::Exit);
     if (leaving) {
       if (menu->screen != kMainMenu || Exit(outcome_)) return;
       continue;
@@ -295,7 +295,7 @@ void ConfigEditor::RunUtilities() {
   const RecordScreen& scanner = *FindRecordScreen(kScannerScreen);
   const std::span<std::uint8_t> main = platform::RecordBytes(configuration_.mainRecord);
   const auto slot = [&](std::string_view group, int index) {
-    const auto field =
+    const auto* const field =
         std::find_if(config::kConfigRecordFields.begin(), config::kConfigRecordFields.end(),
                      [group](const config::FieldInfo& f) { return f.name == group; });
     return main.subspan(field->offset + static_cast<std::size_t>(index) * field->size, field->size);

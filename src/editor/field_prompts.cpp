@@ -275,7 +275,7 @@ std::optional<std::string_view> FieldPromptText(std::int32_t key,
     default:
       break;
   }
-  const auto found = std::lower_bound(
+  const auto* const found = std::lower_bound(
       kPrompts.begin(), kPrompts.end(), key,
       [](const FieldPrompt& prompt, std::int32_t wanted) { return prompt.key < wanted; });
   if (found == kPrompts.end() || found->key != key) return std::nullopt;

@@ -140,7 +140,7 @@ void ConfigEditor::EditField(const RecordScreen& screen, const ScreenLine& line,
       FieldPicker picker = line.picker;
       if (picker == nullptr && field.codes != nullptr) picker = PickerFor(*field.codes);
       if (picker == nullptr) break;
-      std::int16_t chosen = static_cast<std::int16_t>(value);
+      auto chosen = static_cast<std::int16_t>(value);
       picker(kit_, chosen);
       if (chosen != value) config::WriteInteger(field, record, chosen);
       break;
@@ -164,7 +164,7 @@ void ConfigEditor::EditField(const RecordScreen& screen, const ScreenLine& line,
     case LineWidget::Level:
       if (UsesPrivileges(configuration_.mainRecord.bbsType)) {
         // A privilege is a signed code kept in the unsigned level field.
-        std::int16_t chosen = static_cast<std::int16_t>(value);
+        auto chosen = static_cast<std::int16_t>(value);
         PickPrivilege(kit_, chosen);
         if (chosen != static_cast<std::int16_t>(value)) {
           config::WriteInteger(field, record, static_cast<std::uint16_t>(chosen));
@@ -193,8 +193,7 @@ void ConfigEditor::EditText(const config::FieldInfo& field, const ScreenLine& li
   if (kit_.LastEditKey() == console::keys::kEscape) return;
   // A stored text longer than the field is shown cut; unless something was
   // typed it keeps its whole text.
-  const std::size_t cells =
-      static_cast<std::size_t>(line.length > 25 ? line.length - 1 : line.length);
+  const auto cells = static_cast<std::size_t>(line.length > 25 ? line.length - 1 : line.length);
   if (typed == initial.substr(0, cells)) return;
   if (line.directory) {
     typed = WithoutSeparator(typed);

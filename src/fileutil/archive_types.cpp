@@ -119,7 +119,7 @@ std::optional<std::uint64_t> Vint(const std::vector<std::uint8_t>& bytes, std::s
 // flags. A damaged, cut or encrypted header (whose first header is not the
 // main one) answers no.
 bool Rar5IsVolume(File& file) {
-  const std::int64_t sizeField = kRar5Signature.size() + 4;
+  const std::int64_t headerStart = kRar5Signature.size() + 4;  // at its size field
   const std::vector<std::uint8_t> start =
       ReadAt(file, static_cast<std::int64_t>(kRar5Signature.size()), 4 + kRar5MaxVint);
   const std::optional<std::uint32_t> crc = Long(start, 0);
@@ -128,7 +128,7 @@ bool Rar5IsVolume(File& file) {
   if (!crc || !size || *size == 0 || *size > kRar5MaxHeaderSize) return false;
   // The check value covers the size field and the header after it.
   const std::size_t covered = (at - 4) + static_cast<std::size_t>(*size);
-  const std::vector<std::uint8_t> header = ReadAt(file, sizeField, covered);
+  const std::vector<std::uint8_t> header = ReadAt(file, headerStart, covered);
   if (header.size() < covered ||
       crc32_z(0, header.data(), header.size()) != static_cast<uLong>(*crc)) {
     return false;

@@ -59,15 +59,16 @@ platform::Result<File> OpenForLookup(const std::string& path) {
     platform::Result<File> created = platform::SystemError(EEXIST);
     for (int tries = 0; tries < 100 && !created && created.error().code == EEXIST; ++tries) {
       fresh = path + platform::TemporarySuffix();
-      created = File::Open(fresh, "w+b",
-                           {.share = Share::DenyNone, .noFollow = true, .exclusive = true});
+      created =
+          File::Open(fresh, "w+b", {.share = Share::DenyNone, .noFollow = true, .exclusive = true});
     }
     if (!created) return created;
     (void)created->Close();
     if (platform::RenameFile(fresh, path)) {
       const std::size_t slash = path.find_last_of("\\/");
-      (void)platform::SyncDirectory(slash == std::string::npos ? std::string_view{}
-                                                                : std::string_view(path).substr(0, slash + 1));
+      (void)platform::SyncDirectory(slash == std::string::npos
+                                        ? std::string_view{}
+                                        : std::string_view(path).substr(0, slash + 1));
     } else {
       (void)platform::DeleteFile(fresh);
     }
@@ -115,7 +116,8 @@ platform::Result<TrackingRecord> LookUp(File& file, std::uint32_t key, std::uint
   added.key = key;
   added.number = static_cast<std::uint32_t>(number);
   added.doneFlags = flags;
-  if (platform::Result<void> moved = file.Seek((number - 1) * kRecordSize, platform::SeekFrom::Start);
+  if (platform::Result<void> moved =
+          file.Seek((number - 1) * kRecordSize, platform::SeekFrom::Start);
       !moved) {
     return moved.error();
   }
@@ -129,8 +131,7 @@ platform::Result<TrackingRecord> LookUp(File& file, std::uint32_t key, std::uint
 }  // namespace
 
 platform::Result<TrackingRecord> Toolbox::MarkTracking(std::string_view directory,
-                                                       std::string_view name,
-                                                       std::uint16_t flags) {
+                                                       std::string_view name, std::uint16_t flags) {
   const std::string path = std::string(directory) + kTrackingFileName;
   platform::Result<File> file = OpenForLookup(path);
   if (!file) return file.error();

@@ -191,9 +191,11 @@ ExtractResult ExtractPayload(platform::File& installerFile, const std::string& i
     // the program ends; the shown target for a name that names no file
     // here. Only asked for when a file is reported.
     const auto hostPath = [&] {
-      if (!names || !IsPlainFileName(name)) return shown;
+      if (!names || !IsPlainFileName(name)) return std::string(shown);
       std::string host = names->HostPath(name);
-      if (host.empty() || host.front() != '/') host = platform::CurrentDirectory() + "/" + host;
+      if (host.empty() || host.front() != '/') {
+        host = platform::CurrentDirectory().append("/").append(host);
+      }
       return EscapeControlBytes(host);
     };
 

@@ -39,8 +39,8 @@ bool PayloadEntry::SetName(std::string_view text) {
 }
 
 std::size_t PayloadDirectory::UsedCount() const {
-  const auto firstUnused = std::find_if(entries.begin(), entries.end(),
-                                        [](const PayloadEntry& entry) { return !entry.IsUsed(); });
+  const auto* const firstUnused = std::find_if(
+      entries.begin(), entries.end(), [](const PayloadEntry& entry) { return !entry.IsUsed(); });
   return static_cast<std::size_t>(firstUnused - entries.begin());
 }
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "installer/payload_directory.hpp"
+#include "platform/ascii.hpp"
 #include "platform/fatal_signals.hpp"
 #include "platform/result.hpp"
-#include "platform/ascii.hpp"
 
 namespace vyr::installer {
 namespace {

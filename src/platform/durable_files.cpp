@@ -102,9 +102,9 @@ Result<ReplacementFile> ReplacementFile::Begin(std::string_view target) {
   // passed over: the exclusive create never touches it.
   for (int attempt = 0; attempt < 100; ++attempt) {
     state->temporary = *host + TemporarySuffix();
-    Result<File> file = File::OpenHostPath(
-        state->temporary, "w+b",
-        {.share = Share::DenyReadWrite, .noFollow = true, .exclusive = true});
+    Result<File> file =
+        File::OpenHostPath(state->temporary, "w+b",
+                           {.share = Share::DenyReadWrite, .noFollow = true, .exclusive = true});
     if (file) {
       state->file.emplace(std::move(*file));
       return ReplacementFile(std::move(state));

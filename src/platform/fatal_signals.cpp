@@ -1,6 +1,6 @@
 #include "platform/fatal_signals.hpp"
 
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signals
 #include <unistd.h>
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 // instead: a write past the file-size limit then fails like a write to a
 // full disk, and the program's own handling of that failure applies.
 
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signals
 
 #include <string>
 #include <string_view>

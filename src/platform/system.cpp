@@ -1,7 +1,7 @@
 #include "platform/system.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signals
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +47,7 @@ std::optional<std::string> FindCommandProcessorOnPath() {
     const std::size_t colon = list.find(':');
     std::string directory(list.substr(0, colon));
     if (directory.empty()) directory = ".";  // an empty entry is the current directory
-    const std::optional<std::string> host = ResolvePath(directory + "/CMD.EXE");
+    std::optional<std::string> host = ResolvePath(directory + "/CMD.EXE");
     if (host && IsRegularFile(*host) && access(host->c_str(), X_OK) == 0) return host;
     if (colon == std::string_view::npos) return std::nullopt;
     list.remove_prefix(colon + 1);
@@ -86,6 +86,7 @@ std::vector<std::string> CommandLineFor(const std::string& command) {
 // child writes its errno) from one that ran.
 int RunAndWait(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 

@@ -7,13 +7,11 @@
 #include <string_view>
 
 #include "platform/date_time.hpp"
+#include "platform/result.hpp"  // ErrorText, the system's text for an errno value
 
 namespace vyr::platform {
 
 std::optional<std::string> GetEnvironment(std::string_view name);
-// The system's text for an errno value.
-std::string ErrorText(int error);
-
 DateTime Now();
 // Replaces the clock (tests); an empty function restores the system clock.
 void SetClockForTesting(std::function<DateTime()> clock);

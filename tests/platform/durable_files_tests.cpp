@@ -1,8 +1,6 @@
 // Replacement files (written beside, synced, renamed into place), the
 // names of temporary files and the lock of a directory.
 
-#include "platform/durable_files.hpp"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/durable_files.hpp"
 #include "temp_directory.hpp"
 
 namespace vyr::platform {
@@ -29,10 +28,10 @@ TEST(TemporaryNames, AreToldByTheirSuffix) {
   const Case cases[] = {
       {"LISTS.VYR.4711.3.$$$", true, "LISTS.VYR"},
       {"CONFIG.JNL.1.1.$$$", true, "CONFIG.JNL"},
-      {"NEWCFG.$$$", false, ""},           // a fixed name: no process in it
-      {"LISTS.VYR.4711.$$$", false, ""},   // one number only
-      {"LISTS.VYR.47a1.3.$$$", false, ""}, // not a number
-      {".4711.3.$$$", false, ""},          // no name before it
+      {"NEWCFG.$$$", false, ""},            // a fixed name: no process in it
+      {"LISTS.VYR.4711.$$$", false, ""},    // one number only
+      {"LISTS.VYR.47a1.3.$$$", false, ""},  // not a number
+      {".4711.3.$$$", false, ""},           // no name before it
       {"LISTS.VYR.4711.3.$$", false, ""},
   };
   for (const Case& c : cases) {

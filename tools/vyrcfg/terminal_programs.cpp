@@ -1,13 +1,12 @@
 #include "terminal_programs.hpp"
 
-#include <signal.h>
+#include <signal.h>  // NOLINT(modernize-deprecated-headers): POSIX signals
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ
 
 #include <cerrno>
 #include <cstdio>
-
-extern char** environ;
 
 namespace vyr::vyrcfg {
 
@@ -21,6 +20,7 @@ bool TerminalPrograms::RunProgram(const std::vector<std::string>& arguments,
   std::fflush(stdout);
 
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 

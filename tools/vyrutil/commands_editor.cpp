@@ -121,7 +121,7 @@ std::string FieldNames() {
 }
 
 int Pick(const std::string& name) {
-  const auto found =
+  const auto* const found =
       std::find_if(std::begin(kPickableFields), std::end(kPickableFields),
                    [&name](const PickableField& field) { return field.name == name; });
   if (found == std::end(kPickableFields)) {

@@ -439,7 +439,7 @@ void AddImportCommands(CLI::App& app, CommandContext& context) {
                     ->default_val("both")
                     ->check(CLI::IsMember({"files", "messages", "both"}));
   auto* json = areas->add_flag("--json")->description(
-      "Print JSON for scripts: {\"fileAreas\": [...], \"messageAreas\": [...]}");
+      R"(Print JSON for scripts: {"fileAreas": [...], "messageAreas": [...]})");
   areas->callback([&context, which, json] {
     context.exitCode = RunAreas(which->as<std::string>(), json->count() > 0);
   });

@@ -53,7 +53,9 @@ bool AskedForHelpOrVersion(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// CLI11 throws only for a parser built wrong, which every run of the tests
+// would meet first.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   // A signal that ends the tool gives the terminal back; a file-size limit
   // makes writes fail like a full disk, which the commands report.
   vyr::platform::InstallFatalSignalHandlers();
