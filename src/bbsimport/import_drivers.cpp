@@ -88,14 +88,6 @@ std::vector<FieldChange> ChangesOf(const Record& before, const Record& after) {
   return changes;
 }
 
-std::vector<CutField> CutsOf(const BBSInfo& info) {
-  std::vector<CutField> cuts;
-  for (const CutText& cut : info.CutValues()) {
-    cuts.push_back({std::string(cut.field), cut.given, cut.kept});
-  }
-  return cuts;
-}
-
 // The product's area file as an import works on it: the configuration's
 // record file through its record operations and current-record buffer or,
 // for a dry run, a copy in memory of the file as it lies, which only the
@@ -204,7 +196,7 @@ bool StoreArea(AreaFile<Record>& file, Record& current, const Record& working, i
   report.recordNumber = n;
   report.areaNumber = (working.*number).Get();
   report.name = working.name.Get();
-  report.cuts = CutsOf(info);
+  report.cuts = info.CutValues();
   if (n > file.Count()) {
     current = working;
     const bool appended = file.Append();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bbsimport/decoded_area.hpp"
 #include "config/configuration.hpp"
 #include "fileutil/toolbox.hpp"
 
@@ -37,13 +38,6 @@ struct FieldChange {
   std::string after;
 };
 
-// A text of the package cut to fit the product's field (BBSInfo::CutValues).
-struct CutField {
-  std::string field;
-  std::size_t given = 0;
-  std::size_t kept = 0;
-};
-
 struct AreaReport {
   int recordNumber = 0;         // in the product's area file, from 1
   std::int16_t areaNumber = 0;  // the area's number in the BBS (board for message areas)
@@ -54,8 +48,8 @@ struct AreaReport {
   std::string replacedName;
   // Changed: what changed, in the order of the record.
   std::vector<FieldChange> changes;
-  // Texts of the package that were cut to fit.
-  std::vector<CutField> cuts;
+  // Texts of the package that were cut to fit (BBSInfo::CutValues).
+  std::vector<CutText> cuts;
 };
 
 struct ImportOptions {

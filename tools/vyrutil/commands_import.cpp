@@ -88,10 +88,10 @@ std::string ReportLine(const AreaReport& report) {
 
 // A text of the package that was cut to fit: the area and the field, so
 // that a path that is now wrong does not pass unseen.
-std::string CutWarning(bool messages, const AreaReport& report, const bbsimport::CutField& cut) {
+std::string CutWarning(bool messages, const AreaReport& report, const bbsimport::CutText& cut) {
   return "vyrutil: warning: " + std::string(messages ? "message" : "file") + " area " +
          std::to_string(report.areaNumber) + " (record " + std::to_string(report.recordNumber) +
-         ", " + PrintableText(report.name) + "): " + cut.field + " of " +
+         ", " + PrintableText(report.name) + "): " + std::string(cut.field) + " of " +
          std::to_string(cut.given) + " characters cut to " + std::to_string(cut.kept);
 }
 
@@ -175,7 +175,7 @@ int RunImport(bool messageAreas, bool pack, bool dryRun) {
     // The screen's cells hold code page 437, as the name is stored.
     if (status) status->Show(report.name, errors);
     say(ReportLine(report), false);
-    for (const bbsimport::CutField& cut : report.cuts) {
+    for (const bbsimport::CutText& cut : report.cuts) {
       say(CutWarning(messageAreas, report, cut), true);
     }
   };
