@@ -49,7 +49,7 @@ class TmuxTerminal:
 
     # Keys tmux names; anything else is typed as literal text.
     KEY_NAMES = ("Enter", "Escape", "Up", "Down", "Left", "Right", "Home", "End", "BSpace", "DC",
-                 "IC", "PageUp", "PageDown", "F1", "C-c")
+                 "IC", "PageUp", "PageDown", "F1", "F2", "F3", "F4", "F5", "C-c")
 
     def send(self, *keys, effect="screen", timeout=10.0):
         """Types keys: tmux key names ("Enter", "Escape", "Up") or literal text,

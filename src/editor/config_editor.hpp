@@ -126,6 +126,8 @@ class ConfigEditor {
   void EditStoredRecord(const RecordScreen& screen, int number, const std::string& title,
                         bool created);
   bool ToggleDeleted(config::ConfigFile code, int number);
+  // Writes the current record as record `number` and puts it on the disk.
+  bool CommitRecord(config::ConfigFile code, int number);
   // Opens a record file for the editor: a file whose length is not a whole
   // number of records is damaged and left as it is (told in a notice).
   bool OpenRecordFile(config::ConfigFile code);

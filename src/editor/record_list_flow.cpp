@@ -88,6 +88,14 @@ void ConfigEditor::CloseRecordFile(ConfigFile code) {
   }
 }
 
+bool ConfigEditor::CommitRecord(ConfigFile code, int number) {
+  // The record file keeps what is written in a buffer until it is closed,
+  // which puts it on the disk: a record saved in the editor is there at
+  // once, whatever ends the program later.
+  return configuration_.WriteRecord(code, number) && configuration_.CloseConfigFile(code) &&
+         configuration_.OpenConfigFile(code);
+}
+
 bool ConfigEditor::ToggleDeleted(ConfigFile code, int number) {
   if (!configuration_.ReadRecord(code, number)) return false;
   const std::span<std::uint8_t> record = CurrentRecord(code);
@@ -96,7 +104,7 @@ bool ConfigEditor::ToggleDeleted(ConfigFile code, int number) {
   // Marking asks first; taking the mark back does not.
   if (marking && kit_.Confirm(console::ConfirmKind::ConfirmDelete) != 1) return false;
   config::WriteInteger(*deleted, record, marking ? 1 : 0);
-  if (!configuration_.WriteRecord(code, number)) {
+  if (!CommitRecord(code, number)) {
     Notice("Unable to write record " + std::to_string(number));
     return false;
   }
@@ -138,7 +146,8 @@ void ConfigEditor::RunRecordList(int screenNumber) {
     if (chosen == count + 1) {
       // A new record is written at once with the defaults; it stays only
       // when its screen is left with a yes to the save question.
-      if (!configuration_.AppendRecord(code, false)) {
+      if (!configuration_.AppendRecord(code, false) || !configuration_.CloseConfigFile(code) ||
+          !configuration_.OpenConfigFile(code)) {
         Notice("Unable to add a record to " + std::string(config::FindRecordFile(code)->fileName));
         continue;
       }
@@ -204,7 +213,7 @@ void ConfigEditor::EditStoredRecord(const RecordScreen& screen, int number,
     const auto deleted = config::FindField(*config::FindRecordFile(code)->catalogue, "deleted");
     config::WriteInteger(*deleted, record, 1);
     recordDeleted_ = true;
-    return configuration_.WriteRecord(code, number);
+    return CommitRecord(code, number);
   };
   const auto mayLeave = [&]() -> bool {
     if (unchanged()) {
@@ -214,7 +223,7 @@ void ConfigEditor::EditStoredRecord(const RecordScreen& screen, int number,
     const int answer = kit_.Confirm(console::ConfirmKind::SaveChanges);
     if (answer == 27) return false;
     if (answer == 1) {
-      if (configuration_.WriteRecord(code, number)) return true;
+      if (CommitRecord(code, number)) return true;
       Notice("Unable to write record " + std::to_string(number) + " of " +
              std::string(config::FindRecordFile(code)->fileName) + "; it was not saved");
       return false;
