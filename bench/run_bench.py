@@ -18,8 +18,10 @@ Peak memory (maximum resident set) of the installer is taken from the
 large and the sample runs. Then the library's rows (library_bench.py):
 vyrutil's import, listings, tracking look-ups, pack, outdated, check
 values, start and first paint on generated systems of 8,192 areas,
-against the plain programs that read or copy the same bytes. Prints a
-Markdown table; `make bench` runs it.
+against the plain programs that read or copy the same bytes; and the
+configuration editor's (editor_bench.py): its start, the bytes of a key
+and its file-area list of 8,000 areas. Prints a Markdown table; `make
+bench` runs it.
 """
 
 import argparse
@@ -316,6 +318,8 @@ def main():
     parser.add_argument("--paint-runs", type=int, default=31, help="0 leaves it out")
     parser.add_argument("--library-runs", type=int, default=11,
                         help="pairs for each of the library's rows; 0 leaves them out")
+    parser.add_argument("--editor-runs", type=int, default=11,
+                        help="pairs for the configuration editor's rows; 0 leaves them out")
     parser.add_argument("--all-cpus", action="store_true",
                         help="run on every CPU instead of two")
     args = parser.parse_args()
@@ -367,6 +371,9 @@ def main():
         if args.library_runs > 0:
             from library_bench import LibraryBench
             rows += LibraryBench(bench, args, ratio_text, fmt_seconds).run()
+        if args.editor_runs > 0:
+            from editor_bench import EditorBench
+            rows += EditorBench(bench, args, ratio_text, fmt_seconds).run()
     finally:
         bench.close()
 

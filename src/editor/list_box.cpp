@@ -108,14 +108,25 @@ int ListBox::AnyItemContains(const ListItem* head, std::string_view text) {
 }
 
 int ListBox::CountItems(const ListItem* head) {
+  if (virtualCount_) return count_ = *virtualCount_;
   count_ = 0;
   for (const ListItem* item = head; item != nullptr; item = item->next.get()) ++count_;
   return count_;
 }
 
 void ListBox::FillPage(int from, int to, const ListItem* head) {
-  const ListItem* current = FindItem(head, from);
   pageText_.clear();
+  if (virtualCount_) {
+    for (int n = std::max(from, 1); n <= to && n <= *virtualCount_; ++n) {
+      std::string line;
+      FormatItem(line, n);
+      std::replace(line.begin(), line.end(), ';', ',');
+      pageText_ += line;
+      pageText_ += ';';
+    }
+    return;
+  }
+  const ListItem* current = FindItem(head, from);
   for (int n = from; n <= to && current != nullptr; ++n, current = current->next.get()) {
     std::string line = current->text.substr(0, ListItem::kTextLength);
     FormatItem(line, n);

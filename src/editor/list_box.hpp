@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -111,6 +112,11 @@ class ListBox {
   std::int32_t Result() const { return result_; }
 
  protected:
+  // A list whose lines the derived class makes as they are shown, from
+  // their numbers alone: Run then takes `count` items 1..count without a
+  // chain (its head may be none), and FillPage hands FormatItem an empty
+  // text for each visible number. Nothing goes back to the chain.
+  void SetVirtualCount(std::optional<std::int32_t> count) { virtualCount_ = count; }
   console::ScreenKit& Kit() { return kit_; }
   config::AreaSelection& Selection() { return areaSelection_; }
   void SetResult(std::int32_t result) { result_ = result; }
@@ -130,6 +136,7 @@ class ListBox {
   std::int32_t left_ = 0;
   std::int32_t top_ = kTop;
   std::int32_t result_ = -1;
+  std::optional<std::int32_t> virtualCount_;
   ListItem* tail_ = nullptr;      // the item appended last
   ListItem* tailList_ = nullptr;  // the head of the list tail_ belongs to
 };

@@ -97,10 +97,9 @@ FileAreasBox::FileAreasBox(console::ScreenKit& kit, config::Configuration& confi
     : ListBox(kit, configuration.areaSelection), configuration_(configuration) {}
 
 ListHead FileAreasBox::Items() {
-  ListHead head = ClearList();
-  const int lines = configuration_.RecordCount(config::ConfigFile::FileAreasFile) + 1;
-  for (int n = 1; n <= lines; ++n) AddItem(ListItem("", static_cast<std::int16_t>(n)), head);
-  return head;
+  // No chain of thousands of items: each line is read when it is shown.
+  SetVirtualCount(configuration_.RecordCount(config::ConfigFile::FileAreasFile) + 1);
+  return ClearList();
 }
 
 void FileAreasBox::FormatItem(std::string& line, int n) {

@@ -66,7 +66,8 @@ class FileAreasBox : public ListBox {
   static constexpr std::string_view kKeys = "Enter - Edit the area's settings; Esc - Back";
 
   FileAreasBox(console::ScreenKit& kit, config::Configuration& configuration);
-  // Items for record 0 and the areas (file-area file open).
+  // Items for record 0 and the areas (file-area file open): none are
+  // made, the list's lines are numbered 1 to the areas' count plus one.
   ListHead Items();
   void FormatItem(std::string& line, int n) override;
   void RangeOn(const ListItem* head) override;
