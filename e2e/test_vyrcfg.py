@@ -160,6 +160,9 @@ class VyrcfgInTerminal(unittest.TestCase):
     # --- a first configuration ---------------------------------------------------
 
     def test_first_configuration_made_in_the_editor(self):
+        # The README's guide: create, system data, the BBS and its
+        # directories, the import from the area list, an area's settings, save.
+        bbs_packages.write_package("remoteaccess", self.bbs, 3)
         t = self.start()
         t.wait_for("CONFIG.VYR not found", "Create (Y/n)?")
         t.send("Enter")
@@ -188,6 +191,25 @@ class VyrcfgInTerminal(unittest.TestCase):
         t.send("Escape")
         t.wait_for("System Data")
         t.send("Escape")
+        t.wait_for("Main Menu")
+        self.choose(3)                       # File manager
+        t.wait_for("File Manager")
+        self.choose(3)                       # Area settings: the import first
+        t.wait_for("BBS file areas have changed", "Import new data? (Y/n)")
+        t.send("Enter")
+        t.wait_for("File Areas", "Defaults for new areas")
+        t.send("Down", "Down", "Enter")      # the second area
+        t.wait_for("Sort titles")
+        self.choose(4, first=1)
+        t.wait_for("Turn option On or Off")
+        t.send("Enter")
+        t.send("Escape")
+        t.wait_for("Save (Y/n)?")
+        t.send("Enter")
+        t.wait_for("File Areas")
+        t.send("Escape")
+        t.wait_for("File Manager")
+        t.send("Escape")
         self.exit_saving()
         self.assertIn("vyrcfg: the configuration was saved in '" + self.config + "/CONFIG.VYR'",
                       self.lines())
@@ -199,6 +221,11 @@ class VyrcfgInTerminal(unittest.TestCase):
         # Directories are upper-cased as typed, with a separator added.
         self.assertEqual(text(main, BBS_DIRECTORY, 41), self.bbs.upper() + "/")
         self.assertEqual(text(main, WORK_DIRECTORY, 41), self.work.upper() + "/")
+        # The import's stamps of FILES.RA are saved with it.
+        self.assertNotEqual(main[10:14], bytes(4))
+        areas = self.file("FILEAREA.VYR")
+        self.assertEqual(len(areas), 4 * FILE_AREA)
+        self.assertEqual(s16(areas, 2 * FILE_AREA + FA_SORT_TITLES), 1)
 
     # --- record files ------------------------------------------------------------------
 
@@ -439,6 +466,32 @@ class VyrcfgInTerminal(unittest.TestCase):
         screen = t.wait_for("Main Menu", "Shell to the operating system")
         self.assertTrue(t.alternate_screen_on())
         self.assertIn("VYR 3.15 - Configuration", screen[0])
+
+    # --- the terminal ---------------------------------------------------------------------------------
+
+    def test_centred_on_a_larger_terminal_and_redrawn_when_resized(self):
+        self.write("CONFIG.VYR", main_file())
+        self.term = TmuxTerminal([VYRCFG], cwd=self.work, env=self.env, columns=100, rows=30)
+        t = self.term
+        t.wait_for("Main Menu")
+        out = t._tmux("capture-pane", "-p", "-t", "e2e").stdout.split("\n")
+        lines = [line.ljust(100) for line in out[:30]]
+        # 10 columns on each side, 2 rows above: the menu box at column 27, row 5.
+        self.assertEqual(lines[2][10:90], " " * 28 + "VYR 3.15 - Configuration" + " " * 28)
+        self.assertEqual(lines[6][10 + 26:10 + 38], "╔═Main Menu═")
+        self.assertEqual(lines[26][10:90].rstrip(), "System information")
+        # Back to 80 x 25: the screen is drawn again at the top left, and a
+        # key sent as one escape sequence moves the bar one line.
+        t.resize(80, 25)
+        t.wait_for("Main Menu")
+        deadline = time.time() + 5
+        while not self.lines()[0].startswith(" " * 28 + "VYR 3.15 - Configuration"):
+            self.assertLess(time.time(), deadline, "\n".join(self.lines()))
+            time.sleep(0.05)
+        t.send_bytes(b"\x1b[B")
+        t.wait_for("File area manager")
+        t.send("Escape")
+        self.assertEqual(t.exit_status(), 0)
 
     # --- interruptions -----------------------------------------------------------------------------------
 

@@ -161,6 +161,27 @@ TEST(RecordList, FileAreasListTheDefaultsThenTheAreasByTheirNumbers) {
             FileAreasBox::kKeys);
 }
 
+// The list of thousands of areas pages to its end like any list, each
+// line read from its record when it is shown.
+TEST(RecordList, FileAreasPageToTheLastOfThousands) {
+  EditorBench bench;
+  bench.Write("CONFIG.VYR", MainFile());
+  std::string areas = FileArea("", 0);
+  for (int n = 1; n <= 3000; ++n) areas += FileArea("Area " + std::to_string(n), n);
+  bench.Write("FILEAREA.VYR", areas);
+  bench.Load();
+  bench.Keys("{End}{Up}{Enter}{Esc}{Esc}");
+  bench.editor->RunRecordList(600);
+  EXPECT_TRUE(bench.Showed("   3000  Area 3000"));
+  EXPECT_TRUE(bench.Showed("Area 2999"));
+  const std::size_t screen = vyr::testing::FirstFrameWith(bench.backend, "Storage type");
+  ASSERT_LT(screen, bench.backend.frames.size());
+  const vyr::testing::FrameView view(bench.backend.frames[screen]);
+  EXPECT_EQ(vyr::testing::RowText(view.console, 3, 2, 14),
+            "\xC9\xCD"
+            "Area 2999\xCD\xCD\xCD");
+}
+
 // --- Exit ---------------------------------------------------------------------------
 
 TEST(Exit, AsksOnlyWhenTheMainRecordChanged) {

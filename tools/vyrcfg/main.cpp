@@ -205,8 +205,7 @@ int Edit() {
   giveBack();
   switch (outcome) {
     case vyr::editor::EditorOutcome::Saved:
-      std::cout << "vyrcfg: the configuration was saved in '" << HostName(configuration.filePath)
-                << "'\n";
+      std::cout << "vyrcfg: the configuration was saved in '" << HostName(path) << "'\n";
       break;
     case vyr::editor::EditorOutcome::Discarded:
       std::cout << "vyrcfg: the changes to the main record were not saved\n";
