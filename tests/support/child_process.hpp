@@ -3,7 +3,6 @@
 // collected, its directory, environment and file size limit chosen.
 
 #include <fcntl.h>
-#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -33,9 +32,6 @@ struct ChildOptions {
   // A child still running after this many seconds is ended by SIGALRM (so
   // the run gives -1 instead of hanging the test).
   unsigned timeoutSeconds = 30;
-  // The child runs as this user, with the group of the same number, as
-  // another user of the machine would (only a test run by root can ask).
-  std::optional<uid_t> user{};
 };
 
 struct ChildResult {
@@ -79,10 +75,6 @@ inline ChildResult RunChild(const std::string& program, const std::vector<std::s
     }
     const int nothing = open("/dev/null", O_RDONLY);
     if (nothing >= 0) dup2(nothing, STDIN_FILENO);
-    if (options.user &&
-        (setgroups(0, nullptr) != 0 || setgid(*options.user) != 0 || setuid(*options.user) != 0)) {
-      _exit(126);
-    }
     if (!where.empty() && chdir(where.c_str()) != 0) _exit(126);
     signal(SIGXFSZ, SIG_DFL);
     alarm(options.timeoutSeconds);

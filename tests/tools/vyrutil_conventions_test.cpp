@@ -38,6 +38,8 @@ class VyrutilConventionsTest : public ::testing::Test {
  protected:
   VyrutilConventionsTest() { std::filesystem::create_directory(At("cfg")); }
 
+  // vyrutil run by this test's user, or by another user of the machine
+  // (through setpriv, which a test run by root can start as anybody).
   ChildResult Vyrutil(const std::vector<std::string>& arguments,
                       std::optional<uid_t> user = std::nullopt) {
     testing::ChildOptions options;
@@ -45,8 +47,12 @@ class VyrutilConventionsTest : public ::testing::Test {
     options.separateErrors = true;
     options.environment =
         std::vector<std::string>{"VYR=" + At("cfg") + "/", "PATH=/usr/bin:/bin", "LANG=C"};
-    options.user = user;
-    return testing::RunChild(VYRUTIL, arguments, options);
+    if (!user) return testing::RunChild(VYRUTIL, arguments, options);
+    std::vector<std::string> asUser = {"--reuid=" + std::to_string(*user),
+                                       "--regid=" + std::to_string(*user), "--clear-groups",
+                                       VYRUTIL};
+    asUser.insert(asUser.end(), arguments.begin(), arguments.end());
+    return testing::RunChild("/usr/bin/setpriv", asUser, options);
   }
   std::string At(const std::string& name) const { return scratch_.At(name); }
   std::string Main() const { return At("cfg/CONFIG.VYR"); }
