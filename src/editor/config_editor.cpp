@@ -247,8 +247,9 @@ void ConfigEditor::Shell() {
 }
 
 void ConfigEditor::EditTextFiles() {
-  // The product's own control files of the configuration directory, and
-  // any other file by name.
+  // The product's own control files of the configuration directory (the
+  // sample payload ships these four), in the order of their names, and any
+  // other file by name.
   static constexpr std::string_view kFiles[] = {"ADD.CTL", "LOCKED.CTL", "NOADOPT.CTL", "TRASH.CTL",
                                                 "Other file..."};
   console::BoxSpec spec;
@@ -345,6 +346,10 @@ void ConfigEditor::RunUtilities() {
 
 // --- tracking ------------------------------------------------------------------------
 
+// The tracking file knows files, not areas: every ordinary file of the
+// download directory of each chosen area gets all five done-flags (ON: the
+// maintenance run skips its steps for them) or none (OFF: it does them
+// again).
 void ConfigEditor::Tracking(bool on) {
   OfferImport(true);
   AreasBox box(kit_, configuration_);
@@ -420,6 +425,8 @@ bool ConfigEditor::Exit(EditorOutcome& outcome) {
     const int answer = kit_.Confirm(console::ConfirmKind::SaveChanges);
     if (answer == 27) return false;
     if (answer == 1) {
+      // A failed save keeps the editor open with the changes in memory:
+      // the operator can free the disk and try again.
       if (!configuration_.PackRecordFiles(false)) {
         Notice("The configuration was not saved: " +
                (errors_.empty() ? std::string("it could not be written") : errors_.back()));
@@ -432,7 +439,9 @@ bool ConfigEditor::Exit(EditorOutcome& outcome) {
   } else {
     outcome = EditorOutcome::Unchanged;
   }
-  // Records marked deleted were written as they were marked; packing drops them.
+  // Records marked deleted were written as they were marked (and areas the
+  // import marked): packing drops them, also when the main record's
+  // changes are not saved.
   if (recordDeleted_ && !configuration_.PackRecordFiles(true)) {
     Notice("The record files were not packed: " +
            (errors_.empty() ? std::string("they could not be written") : errors_.back()));

@@ -214,7 +214,9 @@ void ConfigEditor::EditNumber(const config::FieldInfo& field, int mode, int leng
   if (!range) return;
   // The line editor checks the text on Escape too: a value outside the
   // mode's range would keep it open, so such a value starts as the lowest
-  // the mode allows.
+  // the mode allows. Enter stores what the field shows; Escape (told by
+  // the key that closed the editor, since it hands back that same text)
+  // keeps the old value.
   const std::int64_t initial = stored >= range->low && stored <= range->high ? stored : range->low;
   kit_.SetEditMode(mode);
   const std::string typed = kit_.EditLine(std::to_string(initial), column, row, length);
@@ -262,7 +264,8 @@ void ConfigEditor::EditChoice(const config::FieldInfo& field, const ScreenLine& 
   spec.left = line.box.left;
   spec.width = line.box.width;
   spec.lines = 2;
-  // The box opens on the field's choice.
+  // The box opens on the field's choice (the pickers of fixed lists open on
+  // their first): an operator sees what is set before changing it.
   spec.selected = second ? 2 : 1;
   spec.text = std::string(line.choices);
   kit_.SetHelpScreen(kNoPromptScreen);

@@ -126,6 +126,11 @@ constexpr ScreenLine Areas(int line, std::string_view label) {
   return Widget(line, label, "", W::Areas);
 }
 
+// Area numbers (the sysop's message area, where old or undescribed files
+// go, the message areas of enforcement rules and user messages) are typed
+// as the numbers the BBS gives its areas; no area list is offered, since
+// the number need not name an area the product has imported.
+
 // --- 200 System Information ------------------------------------------------
 constexpr auto kSystemInformation = std::to_array<ScreenLine>({
     Text(2, "Sysop name", "sysopName", 2, 41),
@@ -267,6 +272,9 @@ constexpr ScreenLine RatioLine() {
   return l;
 }
 
+// A security level is a Maximus privilege for the two Maximus packages,
+// whose levels are those codes, and the number the BBS stores for every
+// other package (1..65534: the level of no user is 0).
 constexpr ScreenLine LevelLine(int line, std::string_view label, std::string_view field) {
   ScreenLine l = Widget(line, label, field, W::Level);
   l.mode = 5;
@@ -289,6 +297,8 @@ constexpr auto kEnforcement = std::to_array<ScreenLine>({
 });
 
 // --- 750 User Message n --------------------------------------------------------
+// A user message's area selection has no line: no kind of message uses
+// it. It is carried along as it is stored.
 constexpr auto kUserMessage = std::to_array<ScreenLine>({
     Pick(2, "Message type", "kind", PickUserMessageKind),
     Number(3, "Minimum credit", "minimumCredit", 10),

@@ -182,6 +182,43 @@ TEST(RecordList, FileAreasPageToTheLastOfThousands) {
             "Area 2999\xCD\xCD\xCD");
 }
 
+// A bulletin's selection holds file areas for the most downloaded files
+// and the file area overview, message areas for the message base overview,
+// and none for the other kinds. Bulletin records are 321 + 1024 bytes
+// (kind at 0, the selection at 321).
+TEST(RecordList, BulletinSelectsTheAreasItsKindLists) {
+  struct Case {
+    unsigned kind;
+    const char* shown;  // the Areas line
+    const char* list;   // the list Enter opens, if any
+    int selectedByte;   // byte 0 of the selection afterwards
+  };
+  const Case cases[] = {{21, "Areas                 : 0 selected", "File areas", 0x04},
+                        {30, "Areas                 : 0 selected", "Message areas", 0x04},
+                        {0, "Areas                 : Not applicable", nullptr, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EditorBench bench;
+    bench.Write("CONFIG.VYR", MainFile());
+    std::string bulletin(1345, '\0');
+    bulletin.replace(0, 2, Le16(c.kind));
+    bench.Write("BULLETIN.VYR", bulletin);
+    bench.Write("FILEAREA.VYR", FileArea("", 0) + FileArea("Uploads", 1) + FileArea("Games", 2));
+    bench.Write("MSGAREA.VYR", testing::MessageArea("Local", 1) + testing::MessageArea("Net", 2));
+    bench.Load();
+    // Line 8 of the bulletin: the area list, area 2 switched on.
+    bench.Keys("{Enter}" + testing::Times(6, "{Down}") + "{Enter}{Down}{Enter}{Esc}{Esc}Y{Esc}");
+    bench.editor->RunRecordList(800);
+    EXPECT_TRUE(bench.Showed(c.shown));
+    if (c.list != nullptr) {
+      EXPECT_TRUE(bench.Showed(c.list));
+      EXPECT_TRUE(bench.Showed("Areas                 : 1 selected"));
+    }
+    const std::string after = bench.Read("BULLETIN.VYR");
+    EXPECT_EQ(static_cast<unsigned char>(after.at(321)), c.selectedByte);
+  }
+}
+
 // --- Exit ---------------------------------------------------------------------------
 
 TEST(Exit, AsksOnlyWhenTheMainRecordChanged) {

@@ -223,6 +223,7 @@ int main(int argc, char** argv) {
   vyr::platform::InstallFatalSignalHandlers();
   if (argc == 1) return Edit();
   const std::string argument = argc == 2 ? argv[1] : "";
+  // The switch in any case, as the product's other switches are read.
   if (argc == 2 && vyr::platform::EqualIgnoringAsciiCase(argument, "-UPGRADE")) return Upgrade();
   if (argc == 2 && argument == "--version") {
     std::cout << kVersion << "\n";
