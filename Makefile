@@ -58,11 +58,13 @@ test-clang: check-deps
 	@ctest --preset clang -j $(JOBS)
 
 # clang-tidy (.clang-tidy) over the libraries and programs as they are
-# compiled with clang; every finding is an error.
+# compiled with clang, every finding an error; then the suite on that build
+# (so that it also stands for the clang build).
 tidy: check-deps
 	@tools/check-deps.sh clang
 	@cmake --preset tidy >/dev/null
 	@cmake --build --preset tidy
+	@ctest --preset tidy -j $(JOBS)
 
 # Every C++ file of the tree as .clang-format has it; nothing is changed.
 CLANG_FORMAT ?= $(shell command -v clang-format-14 || command -v clang-format)
@@ -76,7 +78,7 @@ format-check:
 fuzz:
 	@tools/check-deps.sh fuzz
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz
+	@cmake --build --preset fuzz --target fuzz_harnesses
 	@fuzz/run_fuzzers.sh build-fuzz
 
 clean:
