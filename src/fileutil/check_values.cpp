@@ -8,12 +8,11 @@
 // allows) where the processor has it, else by zlib's crc32, which computes
 // the same function. ISA-L folds the same way and no faster on this data
 // (`make bench` compares the two on a 256 MiB file), but comes as a shared
-// library only, which the statically linked programs cannot carry. The names are folded to one case in pieces on the
-// stack and fed as they are folded. The sign-copying variant is linear in
-// the register and the bytes too, but it is no polynomial remainder, so it
-// goes by tables derived from its one-byte step: sixteen bytes a step, in
-// two lanes that run side by side and are joined by a table of the step
-// over a lane's length.
+// library only, which the statically linked programs cannot carry. The names are folded to one case
+// in pieces on the stack and fed as they are folded. The sign-copying variant is linear in the
+// register and the bytes too, but it is no polynomial remainder, so it goes by tables derived from
+// its one-byte step: sixteen bytes a step, in two lanes that run side by side and are joined by a
+// table of the step over a lane's length.
 
 #include <zlib.h>
 
