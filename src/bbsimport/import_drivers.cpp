@@ -117,9 +117,9 @@ class AreaFile {
     if (code_ == ConfigFile::FileAreasFile && copy_.empty()) copy_.emplace_back();
     return true;
   }
-  void Close() {
-    if (!dryRun_) configuration_.CloseConfigFile(code_);
-  }
+  // False when what was written could not be put on the disk: records
+  // are written in large pieces, and the last of them at the close.
+  bool Close() { return dryRun_ || configuration_.CloseConfigFile(code_); }
   int Count() const {
     if (!dryRun_) return RecordCountOf(configuration_, code_);
     return static_cast<int>(copy_.size()) - (code_ == ConfigFile::FileAreasFile ? 1 : 0);
@@ -233,7 +233,7 @@ bool ImportFileAreas(config::Configuration& configuration, const ImportOptions& 
   FileAreaRecord& current = configuration.fileAreaRecord;
   AreaFile<FileAreaRecord> file(configuration, kCode, current, options.dryRun);
   if (!file.Open() || !file.Read(0)) {
-    file.Close();
+    (void)file.Close();
     return false;
   }
   // Record 0 holds the defaults new areas start from.
@@ -251,7 +251,7 @@ bool ImportFileAreas(config::Configuration& configuration, const ImportOptions& 
     written = MarkSurplusDeleted(file, current, n + 1, file.Count(), options,
                                  &FileAreaRecord::bbsAreaNumber);
   }
-  file.Close();
+  written = file.Close() && written;
   info.CloseFileAreas();
   if (!written) return false;
   if (!options.dryRun) {
@@ -282,7 +282,7 @@ bool ImportMsgAreas(config::Configuration& configuration, const ImportOptions& o
   // The count of areas read; the surplus records stay in the file, deleted.
   if (written) file.SetCount(n - 1);
   info.CloseMsgAreas();
-  file.Close();
+  written = file.Close() && written;
   if (!written) return false;
   if (!options.dryRun) {
     configuration.header.msgAreaTime = info.MsgAreaTime();

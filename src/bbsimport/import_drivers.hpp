@@ -66,7 +66,8 @@ struct ImportOptions {
 // True when the import ran. False when the package's file cannot be opened
 // or the product's area file cannot be opened: nothing is changed then. A
 // record that cannot be read or written stops the import with false, and
-// the stamps are not stored.
+// the stamps are not stored; so does a file whose records, written in
+// large pieces, cannot all be put on the disk when it is closed.
 bool ImportFileAreas(config::Configuration& configuration, const ImportOptions& options = {});
 bool ImportMsgAreas(config::Configuration& configuration, const ImportOptions& options = {});
 

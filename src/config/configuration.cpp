@@ -66,6 +66,8 @@ bool Configuration::Opened(int index, platform::Result<platform::File> opened) {
     return false;
   }
   streams_[index].emplace(std::move(*opened));
+  // A record file written in place is synced when it is closed.
+  if (index > 0) streams_[index]->SetWriteBehind(true);
   return true;
 }
 

@@ -107,6 +107,8 @@ Result<ReplacementFile> ReplacementFile::Begin(std::string_view target) {
                            {.share = Share::DenyReadWrite, .noFollow = true, .exclusive = true});
     if (file) {
       state->file.emplace(std::move(*file));
+      // Written whole and synced before it is kept or renamed.
+      state->file->SetWriteBehind(true);
       return ReplacementFile(std::move(state));
     }
     if (file.error().code != EEXIST) return file.error();

@@ -18,6 +18,13 @@ namespace vyr::platform {
 namespace {
 
 constexpr std::size_t kBufferSize = 4096;
+// Binary writes that follow one another gather up to this size before they
+// go out in one call: a file written record by record takes a few large
+// writes, while reads and seeks in between go on without sending them.
+constexpr std::size_t kLargestWriteBuffer = std::size_t{256} << 10;
+// A run written at least this long is handed to the disk at once in a file
+// that is to be synced (File::SetWriteBehind).
+constexpr std::size_t kWriteBehindRun = std::size_t{64} << 10;
 // A file read on and on from where the last fill ended gets a larger read
 // buffer at each fill, up to this size: a scan of a large file then takes a
 // few large reads, while a file read here and there keeps one page.
@@ -105,8 +112,10 @@ bool LockTokenRuns(int fd, unsigned tokens, int command, short type, bool* held 
 }
 
 // 0 when the open may go ahead, else EACCES. A file system without locks
-// cannot keep sharing at all, and its files are then opened unshared.
-int ClaimSharing(int fd, bool read, bool write, Share share) {
+// cannot keep sharing at all, and its files are then opened unshared;
+// *enforced tells whether the sharing holds.
+int ClaimSharing(int fd, bool read, bool write, Share share, bool* enforced) {
+  *enforced = false;
   const bool denyRead = share == Share::DenyReadWrite;
   const bool denyWrite = share != Share::DenyNone;
   // Each fact of this open and the fact of another open it cannot live with.
@@ -132,6 +141,7 @@ int ClaimSharing(int fd, bool read, bool write, Share share) {
   // Asking for an exclusive lock reports any other open's shared lock.
   bool held = false;
   if (!LockTokenRuns(fd, conflicting, F_OFD_GETLK, F_WRLCK, &held)) return 0;
+  *enforced = !held;
   return held ? EACCES : 0;
 }
 
@@ -148,16 +158,49 @@ struct File::State {
   std::vector<char> readBuffer = std::vector<char>(kBufferSize);
   std::int64_t readStart = 0;
   std::size_t readLength = 0;
-  // Bytes waiting to be written at writeStart; while any wait,
-  // writeStart + writeBuffer.size() == position.
+  // Bytes waiting to be written at writeStart, one run of the file. In text
+  // mode, while any wait, writeStart + writeBuffer.size() == position; a
+  // binary open may seek and read elsewhere meanwhile (reads that could
+  // meet the waiting bytes send them first).
   std::vector<char> writeBuffer;
   std::int64_t writeStart = 0;
+  // Nobody but this open can change the file's length while it is open
+  // (its sharing denies every other writer), so the length once measured
+  // is kept: diskLength is what the file holds without the waiting bytes,
+  // -1 when not known.
+  bool soleWriter = false;
+  std::int64_t diskLength = -1;
+  bool writeBehind = false;  // SetWriteBehind
   // The errno value of a read that failed inside Peek, 0 if none.
   int readError = 0;
+
+  std::int64_t WriteEnd() const {
+    return writeStart + static_cast<std::int64_t>(writeBuffer.size());
+  }
+
+  // After size bytes reached the file at `at` (or, with ok false, some of
+  // them may have).
+  void Wrote(std::int64_t at, std::size_t size, bool ok) {
+    if (!ok) {
+      diskLength = -1;
+    } else if (diskLength >= 0) {
+      diskLength = std::max(diskLength, at + static_cast<std::int64_t>(size));
+    }
+  }
+
+  // A long run that reached the file starts on its way to the disk while
+  // the program goes on. Only a request: what it may fail with, the sync
+  // that follows reports (it waits for the same pages).
+  void WriteBehind(std::int64_t at, std::size_t size) const {
+    if (!writeBehind || size < kWriteBehindRun) return;
+    (void)sync_file_range(fd, static_cast<off_t>(at), static_cast<off_t>(size),
+                          SYNC_FILE_RANGE_WRITE);
+  }
 
   Result<void> FlushWrites() {
     std::size_t done = 0;
     Result<void> ok;
+    const bool atEnd = position == WriteEnd();
     while (done < writeBuffer.size()) {
       const ssize_t count = pwrite(fd, writeBuffer.data() + done, writeBuffer.size() - done,
                                    static_cast<off_t>(writeStart) + static_cast<off_t>(done));
@@ -165,15 +208,26 @@ struct File::State {
       if (count <= 0) {
         ok = SystemError(count < 0 ? errno : ENOSPC);
         readLength = 0;  // it may hold bytes that never reached the file
-        // The position stays after what actually reached the file.
-        position = writeStart + static_cast<std::int64_t>(done);
+        // A position right after the waiting bytes stays after what
+        // actually reached the file.
+        if (atEnd) position = writeStart + static_cast<std::int64_t>(done);
         break;
       }
       done += static_cast<std::size_t>(count);
     }
+    Wrote(writeStart, done, ok.ok());
+    if (ok) WriteBehind(writeStart, done);
     writeBuffer.clear();
     writeStart = position;
     return ok;
+  }
+
+  // Before a binary read at the position: waiting bytes it could meet (any
+  // at or after the position, since the buffer fills from there) go out
+  // first; those before it are in the buffer already.
+  Result<void> FlushBeforeRead() {
+    if (writeBuffer.empty() || WriteEnd() <= position) return Success();
+    return FlushWrites();
   }
 
   std::int64_t BufferedEnd() const { return readStart + static_cast<std::int64_t>(readLength); }
@@ -271,22 +325,29 @@ struct File::State {
   // goes straight from the caller's memory to the file. On failure the
   // position stays after what reached the file.
   Result<void> WriteBinary(const char* in, std::size_t size) {
-    if (writeBuffer.size() + size < kBufferSize) {
+    // Bytes that do not go on from the waiting ones make a run of their own.
+    if (!writeBuffer.empty() && position != WriteEnd()) {
+      if (Result<void> flushed = FlushWrites(); !flushed) return flushed;
+    }
+    if (writeBuffer.empty()) writeStart = position;
+    if (writeBuffer.size() + size < kLargestWriteBuffer) {
       writeBuffer.insert(writeBuffer.end(), in, in + size);
-      position = writeStart + static_cast<std::int64_t>(writeBuffer.size());
+      position = WriteEnd();
       return Success();
     }
     if (Result<void> flushed = FlushWrites(); !flushed) return flushed;
-    if (size < kBufferSize) {
+    if (size < kLargestWriteBuffer) {
       writeBuffer.assign(in, in + size);
       position += static_cast<std::int64_t>(size);
       return Success();
     }
     std::size_t done = 0;
+    const std::int64_t at = position;
     while (done < size) {
       const ssize_t count = pwrite(fd, in + done, size - done, static_cast<off_t>(position));
       if (count < 0 && errno == EINTR) continue;
       if (count <= 0) {
+        Wrote(at, done, false);
         writeStart = position;
         readLength = 0;  // it may hold bytes that never reached the file
         return SystemError(count < 0 ? errno : ENOSPC);
@@ -294,6 +355,8 @@ struct File::State {
       done += static_cast<std::size_t>(count);
       position += count;
     }
+    Wrote(at, done, true);
+    WriteBehind(at, done);
     writeStart = position;
     return Success();
   }
@@ -376,12 +439,15 @@ Result<File> File::OpenHostPath(const std::string& hostPath, std::string_view mo
   if (options.regularOnly && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     return close_and_fail(errno);
   }
-  if (const int refused = ClaimSharing(fd, flags->read, flags->write, options.share)) {
+  bool enforced = false;
+  if (const int refused = ClaimSharing(fd, flags->read, flags->write, options.share, &enforced)) {
     return close_and_fail(refused);
   }
   if (flags->create && !created && ftruncate(fd, 0) != 0) return close_and_fail(errno);
 
   auto state = std::make_unique<State>();
+  state->soleWriter = enforced && options.share != Share::DenyNone;
+  if (flags->create) state->diskLength = 0;
   state->fd = fd;
   state->readable = flags->read;
   state->writable = flags->write;
@@ -396,9 +462,12 @@ bool File::IsOpen() const {
 Result<std::size_t> File::Read(void* buffer, std::size_t size) {
   if (!IsOpen() || !state_->readable) return SystemError(EBADF);
   State& s = *state_;
-  if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed.error();
   char* out = static_cast<char*>(buffer);
-  if (!s.text) return s.ReadBinary(out, size);
+  if (!s.text) {
+    if (Result<void> flushed = s.FlushBeforeRead(); !flushed) return flushed.error();
+    return s.ReadBinary(out, size);
+  }
+  if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed.error();
   s.readError = 0;
   std::size_t delivered = 0;
   while (delivered < size) {
@@ -459,13 +528,13 @@ std::optional<std::string> File::ReadLine(std::size_t maxChars) {
 Result<void> File::Write(const void* buffer, std::size_t size) {
   if (!IsOpen() || !state_->writable) return SystemError(EBADF);
   State& s = *state_;
-  if (s.writeBuffer.empty()) s.writeStart = s.position;
   const char* in = static_cast<const char*>(buffer);
   if (!s.text) {
     // The buffered bytes stay the file's: the write's own go into them.
     s.PutIntoReadBuffer(s.position, in, size);
     return s.WriteBinary(in, size);
   }
+  if (s.writeBuffer.empty()) s.writeStart = s.position;
   s.readLength = 0;  // text mode writes other bytes than it is given
   // Text mode: each line feed goes out as CR LF; the pieces between line
   // feeds are copied whole.
@@ -493,6 +562,10 @@ Result<void> File::Flush() {
   return state_->FlushWrites();
 }
 
+void File::SetWriteBehind(bool on) {
+  if (IsOpen()) state_->writeBehind = on;
+}
+
 Result<void> File::Sync() {
   if (!IsOpen()) return SystemError(EBADF);
   if (Result<void> flushed = state_->FlushWrites(); !flushed) return flushed;
@@ -507,8 +580,12 @@ Result<void> File::Sync() {
 Result<void> File::Seek(std::int64_t offset, SeekFrom from) {
   if (!IsOpen()) return SystemError(EBADF);
   State& s = *state_;
-  if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
-  // The buffered bytes stay: a read at a position they hold needs no call.
+  // Binary: the buffered bytes stay, and bytes waiting to be written wait
+  // on (a read that could meet them sends them first). Text mode writes
+  // only at the end of what waits.
+  if (s.text) {
+    if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
+  }
   std::int64_t origin = 0;
   if (from == SeekFrom::Current) origin = s.position;
   if (from == SeekFrom::End) {
@@ -529,11 +606,15 @@ std::int64_t File::Tell() const {
 
 Result<std::int64_t> File::Length() const {
   if (!IsOpen()) return SystemError(EBADF);
-  struct stat info {};
-  if (fstat(state_->fd, &info) != 0) return LastSystemError();
-  const std::int64_t pendingEnd =
-      state_->writeStart + static_cast<std::int64_t>(state_->writeBuffer.size());
-  return std::max<std::int64_t>(info.st_size, state_->writeBuffer.empty() ? 0 : pendingEnd);
+  State& s = *state_;
+  std::int64_t onDisk = s.diskLength;
+  if (!s.soleWriter || onDisk < 0) {
+    struct stat info {};
+    if (fstat(s.fd, &info) != 0) return LastSystemError();
+    onDisk = info.st_size;
+    if (s.soleWriter) s.diskLength = onDisk;
+  }
+  return std::max<std::int64_t>(onDisk, s.writeBuffer.empty() ? 0 : s.WriteEnd());
 }
 
 Result<void> File::Truncate(std::int64_t length) {
@@ -542,7 +623,9 @@ Result<void> File::Truncate(std::int64_t length) {
   if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
   s.readLength = 0;
   if (length < 0) return SystemError(EINVAL);
+  s.diskLength = -1;
   if (ftruncate(s.fd, static_cast<off_t>(length)) != 0) return LastSystemError();
+  s.diskLength = length;
   return Success();
 }
 
@@ -591,7 +674,8 @@ File::CopyOutcome File::CopyFrom(File& source, std::uint64_t count) {
   if (Result<void> flushed = out.FlushWrites(); !flushed) {
     return stop(CopyEnd::WriteFailed, flushed.error());
   }
-  out.readLength = 0;  // this file's bytes are about to change
+  out.readLength = 0;   // this file's bytes are about to change
+  out.diskLength = -1;  // and perhaps its length
 
   if (in.text || out.text) {
     std::vector<char> block(kCopyBlockSize);

@@ -66,7 +66,11 @@ class File {
   // delivered, short only at end of file.
   Result<std::size_t> Read(void* buffer, std::size_t size);
   // Writes size bytes (text mode: LF written as CR LF); an Error when not
-  // all of them could be written (ENOSPC for a full disk).
+  // all of them could be written (ENOSPC for a full disk). Binary writes
+  // that follow one another gather in a buffer (up to 256 KiB) and wait
+  // there across seeks and across reads that cannot meet them; a failure
+  // to write them is reported by whatever sends them: a later write
+  // elsewhere, a read over them, Flush, Sync, Truncate or Close.
   Result<void> Write(const void* buffer, std::size_t size);
   Result<void> WriteText(std::string_view text) { return Write(text.data(), text.size()); }
   // Reads one line of at most maxChars characters (its line feed counted,
@@ -78,12 +82,19 @@ class File {
   Result<void> Seek(std::int64_t offset, SeekFrom from);
   // The position; -1 when the file is not open.
   std::int64_t Tell() const;
-  // The length, counting bytes still waiting to be written.
+  // The length, counting bytes still waiting to be written. While the open
+  // denies others writing, nobody else changes the length: it is measured
+  // once and then followed.
   Result<std::int64_t> Length() const;
   Result<void> Flush();
   // Writes what waits in the buffer and has the system put the file's
   // bytes on the disk, so that they survive a power loss.
   Result<void> Sync();
+  // For a file that is written at length and then synced: each long run of
+  // bytes that reaches the file is handed to the disk at once, so that the
+  // disk writes while the program goes on and the sync has little left to
+  // wait for. Sync still decides (and reports) what reached the disk.
+  void SetWriteBehind(bool on);
   // Cuts or extends the file to a length.
   Result<void> Truncate(std::int64_t length);
 

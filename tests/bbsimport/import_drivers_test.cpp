@@ -16,6 +16,7 @@
 #include "config/configuration.hpp"
 #include "console/console_services.hpp"
 #include "console/headless_backend.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace vyr::bbsimport::testing {
 namespace {
@@ -170,6 +171,25 @@ TEST_F(ImportDrivers, MoreBbsFileAreasAreAppendedOnTheDefaults) {
   ASSERT_EQ(bytes.size(), 3 * kFileArea);
   EXPECT_EQ(bytes.substr(2 * kFileArea), appended);
   EXPECT_EQ(bytes.substr(kFileArea, 41), std::string("Games") + std::string(36, '\0'));
+}
+
+// The records go to the file in large pieces, the last of them when it is
+// closed: a disk that fills up then still fails the import, and the
+// stamps, which would tell that the areas are up to date, are not stored.
+TEST_F(ImportDrivers, AnAreaFileThatCannotBeWrittenWholeFailsTheImport) {
+  UseBbs(BbsType::RemoteAccess250);
+  WriteStampedBbsFile("FILES.RA", RemoteAccessAreas());
+  WriteBytes("FILEAREA.VYR", Records({Defaults(), OldFileArea(1, 0)}));
+  {
+    const vyr::testing::FileSizeLimit full(2 * kFileArea);
+    EXPECT_FALSE(ImportFileAreas(configuration_));
+  }
+  EXPECT_EQ(configuration_.header.fileAreaDate.Get(), 0);
+  EXPECT_EQ(configuration_.header.fileAreaTime.Get(), 0);
+  // Run again with room, it completes.
+  ASSERT_TRUE(ImportFileAreas(configuration_));
+  EXPECT_EQ(ReadBytes("FILEAREA.VYR").size(), 3 * kFileArea);
+  EXPECT_EQ(configuration_.header.fileAreaDate.Get(), kStampDate);
 }
 
 TEST_F(ImportDrivers, ABbsWithoutFileAreasMarksEveryAreaDeletedAndStillStoresTheStamps) {

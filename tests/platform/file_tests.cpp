@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.hpp"
 #include "platform/filesystem.hpp"
 #include "platform/temp_directory.hpp"
+#include "support/file_size_limit.hpp"
 
 namespace vyr::platform {
 namespace {
@@ -151,10 +153,11 @@ std::string Pattern(std::size_t size, int seed) {
 
 // Small and large binary blocks in any mix: the large ones go straight
 // between the caller's memory and the file, the small ones through the
-// buffer, and the file and the positions come out as with single bytes.
+// buffer (filling the write buffer several times over), and the file and
+// the positions come out as with single bytes.
 TEST_F(FileTest, BinaryBlocksOfAnySizeKeepBytesAndPositions) {
-  const std::string bytes = Pattern(70000, 1);
-  const std::size_t sizes[] = {1, 4095, 4096, 4097, 3, 20000, 10, 4086, 8192, 5};
+  const std::string bytes = Pattern(700000, 1);
+  const std::size_t sizes[] = {1, 4095, 4096, 4097, 3, 20000, 10, 4086, 8192, 5, 300000};
   Result<File> file = File::Open("BLOCKS.BIN", "w+b", Share::DenyReadWrite);
   ASSERT_TRUE(file);
   std::size_t at = 0;
@@ -201,10 +204,10 @@ TEST_F(FileTest, BinaryBlocksOfAnySizeKeepBytesAndPositions) {
 }
 
 // Seeks anywhere (inside and outside what was read last), reads of every
-// size and writes in place or past the end, mixed at random through one
-// open: every read gives what a plain byte string given the same writes
-// holds, and so does the file at the end. A scan long enough to grow the
-// read buffer to its largest is among them.
+// size, writes in place or past the end and cuts, mixed at random through
+// one open: every read and every length gives what a plain byte string
+// given the same writes holds, and so does the file at the end. A scan long
+// enough to grow the read buffer to its largest is among them.
 TEST_F(FileTest, SeeksReadsAndWritesInAnyMixMatchAPlainCopy) {
   std::string model = Pattern(700000, 3);
   WriteBytes(At("MIX.BIN"), model);
@@ -217,8 +220,13 @@ TEST_F(FileTest, SeeksReadsAndWritesInAnyMixMatchAPlainCopy) {
   };
   std::int64_t position = 0;
   for (int step = 0; step < 3000; ++step) {
-    const std::uint32_t what = next(10);
-    if (what < 3) {
+    const std::uint32_t what = next(11);
+    if (what == 10) {
+      const auto length = static_cast<std::size_t>(
+          next(static_cast<std::uint32_t>(model.size() + model.size() / 8 + 1)));
+      ASSERT_TRUE(file->Truncate(static_cast<std::int64_t>(length)));
+      model.resize(length);
+    } else if (what < 3) {
       // Near the last position (inside the buffer) or anywhere.
       const std::int64_t to =
           what == 0
@@ -232,7 +240,8 @@ TEST_F(FileTest, SeeksReadsAndWritesInAnyMixMatchAPlainCopy) {
       std::string piece(size, '\0');
       const Result<std::size_t> got = file->Read(piece.data(), size);
       ASSERT_TRUE(got);
-      const std::string expected = model.substr(static_cast<std::size_t>(position), size);
+      const auto at = static_cast<std::size_t>(position);
+      const std::string expected = at < model.size() ? model.substr(at, size) : std::string();
       ASSERT_EQ(*got, expected.size()) << step;
       ASSERT_EQ(piece.substr(0, *got), expected) << step;
       position += static_cast<std::int64_t>(*got);
@@ -245,9 +254,52 @@ TEST_F(FileTest, SeeksReadsAndWritesInAnyMixMatchAPlainCopy) {
       position += static_cast<std::int64_t>(bytes.size());
     }
     ASSERT_EQ(file->Tell(), position) << step;
+    ASSERT_EQ(file->Length(), static_cast<std::int64_t>(model.size())) << step;
   }
   ASSERT_TRUE(file->Close());
   EXPECT_TRUE(ReadBytes(At("MIX.BIN")) == model);
+}
+
+// Binary writes wait in the buffer across seeks and reads elsewhere; one
+// that then fails (a full disk) is reported by whatever sends it: a flush,
+// a sync, the close, a read that meets the waiting bytes, or a write that
+// does not go on from them.
+TEST_F(FileTest, AWaitingWriteThatFailsIsReportedByWhatSendsIt) {
+  const std::pair<const char*, Result<void> (*)(File&)> ways[] = {
+      {"flush", [](File& f) { return f.Flush(); }},
+      {"sync", [](File& f) { return f.Sync(); }},
+      {"close", [](File& f) { return f.Close(); }},
+      {"read over it",
+       [](File& f) -> Result<void> {
+         char byte = 0;
+         if (Result<void> moved = f.Seek(260, SeekFrom::Start); !moved) return moved;
+         const Result<std::size_t> got = f.Read(&byte, 1);
+         if (!got) return got.error();
+         return Success();
+       }},
+      {"write elsewhere",
+       [](File& f) -> Result<void> {
+         if (Result<void> moved = f.Seek(10, SeekFrom::Start); !moved) return moved;
+         return f.WriteText("x");
+       }},
+  };
+  for (const auto& [way, send] : ways) {
+    WriteBytes(At("FULL.BIN"), std::string(400, 'o'));
+    Result<File> file = File::Open("FULL.BIN", "r+b", Share::DenyReadWrite);
+    ASSERT_TRUE(file);
+    // Room for 300 bytes: the waiting bytes from 250 to 450 cannot all go.
+    const vyr::testing::FileSizeLimit full(300);
+    ASSERT_TRUE(file->Seek(250, SeekFrom::Start));
+    const std::string more = Pattern(200, 1);
+    ASSERT_TRUE(file->Write(more.data(), more.size())) << way;  // waits
+    EXPECT_EQ(file->Length(), 450) << way;
+    char tail[4];
+    EXPECT_EQ(file->Read(tail, sizeof tail), 0u) << way;  // after them: the end
+    ASSERT_TRUE(file->Seek(0, SeekFrom::Start));
+    const Result<void> sent = send(*file);
+    ASSERT_FALSE(sent) << way;
+    EXPECT_EQ(sent.error().code, EFBIG) << way;
+  }
 }
 
 // Lines read whole through the buffer come out as reading one character at

@@ -44,56 +44,130 @@ void PrintError(std::string_view text, int level) {
   if (level == -1) std::cerr << "vyrutil: " << text << "\n";
 }
 
-std::string OutcomeText(const AreaReport& report) {
+void AppendNumber(std::string& out, int value, std::size_t width = 0) {
+  char digits[16];
+  const auto length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (length < width) out.append(width - length, ' ');
+  out.append(digits, length);
+}
+
+void AppendOutcome(std::string& out, const AreaReport& report) {
   switch (report.outcome) {
     case AreaOutcome::Kept:
-      return "kept";
+      out += "kept";
+      return;
     case AreaOutcome::Added:
-      return "new";
+      out += "new";
+      return;
     case AreaOutcome::MarkedDeleted:
-      return "marked deleted";
+      out += "marked deleted";
+      return;
     case AreaOutcome::Replaced:
       // The record and its settings were those of another area.
-      return "replaces " + std::to_string(report.replacedNumber) + " " +
-             PrintableText(report.replacedName);
-    case AreaOutcome::Changed: {
-      std::string text = "changed:";
+      out += "replaces ";
+      AppendNumber(out, report.replacedNumber);
+      out += ' ';
+      console::AppendPrintableText(out, report.replacedName);
+      return;
+    case AreaOutcome::Changed:
+      out += "changed:";
       for (std::size_t i = 0; i < report.changes.size(); ++i) {
         const bbsimport::FieldChange& change = report.changes[i];
-        text += (i == 0 ? " " : ", ") + change.field + " " + PrintableText(change.before) + " -> " +
-                PrintableText(change.after);
+        out.append(i == 0 ? " " : ", ").append(change.field).append(" ");
+        console::AppendPrintableText(out, change.before);
+        out += " -> ";
+        console::AppendPrintableText(out, change.after);
       }
-      return text;
-    }
+      return;
   }
-  return "";
 }
 
 // One line of the import's report: record, area number, name and what was
-// done with it.
-std::string ReportLine(const AreaReport& report) {
-  // "%5d %5d  ", without a formatted print per area.
-  std::string line;
-  const auto number = [&line](int value, std::string_view after) {
-    char digits[16];
-    const auto length =
-        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-    if (length < 5) line.append(5 - length, ' ');
-    line.append(digits, length).append(after);
-  };
-  number(report.recordNumber, " ");
-  number(report.areaNumber, "  ");
-  return line + Padded(PrintableText(report.name), 40) + "  " + OutcomeText(report);
+// done with it ("%5d %5d  %-40s  outcome", the name's width in characters).
+void AppendReportLine(std::string& out, const AreaReport& report) {
+  AppendNumber(out, report.recordNumber, 5);
+  out += ' ';
+  AppendNumber(out, report.areaNumber, 5);
+  out += "  ";
+  const std::size_t start = out.size();
+  console::AppendPrintableText(out, report.name);
+  std::size_t shown = 0;
+  for (std::size_t i = start; i < out.size(); ++i) {
+    shown += (static_cast<unsigned char>(out[i]) & 0xC0) != 0x80 ? 1 : 0;
+  }
+  if (shown < 40) out.append(40 - shown, ' ');
+  out += "  ";
+  AppendOutcome(out, report);
 }
 
 // A text of the package that was cut to fit: the area and the field, so
 // that a path that is now wrong does not pass unseen.
-std::string CutWarning(bool messages, const AreaReport& report, const bbsimport::CutText& cut) {
-  return "vyrutil: warning: " + std::string(messages ? "message" : "file") + " area " +
-         std::to_string(report.areaNumber) + " (record " + std::to_string(report.recordNumber) +
-         ", " + PrintableText(report.name) + "): " + std::string(cut.field) + " of " +
-         std::to_string(cut.given) + " characters cut to " + std::to_string(cut.kept);
+void AppendCutWarning(std::string& out, bool messages, const AreaReport& report,
+                      const bbsimport::CutText& cut) {
+  out.append("vyrutil: warning: ").append(messages ? "message" : "file").append(" area ");
+  AppendNumber(out, report.areaNumber);
+  out += " (record ";
+  AppendNumber(out, report.recordNumber);
+  out += ", ";
+  console::AppendPrintableText(out, report.name);
+  out.append("): ").append(cut.field).append(" of ");
+  out += std::to_string(cut.given);
+  out += " characters cut to ";
+  out += std::to_string(cut.kept);
 }
+
+// The report's lines (standard output) and its warnings and errors
+// (standard error) while an import runs, each stream gathered and written
+// in large pieces; a terminal gets every line as it comes. With the status
+// screen on the terminal, everything waits until the terminal is given back.
+// Once released, every line goes out as it ends, in its place among what
+// the command writes itself.
+class ImportOutput {
+ public:
+  ImportOutput() {
+    immediate_[0] = isatty(STDOUT_FILENO) != 0;
+    immediate_[1] = isatty(STDERR_FILENO) != 0;
+  }
+  ~ImportOutput() { Flush(); }
+  ImportOutput(const ImportOutput&) = delete;
+  ImportOutput& operator=(const ImportOutput&) = delete;
+
+  // The text of a line is appended to the string given; the line ends here.
+  std::string& Line(bool toErrors) { return pending_[toErrors ? 1 : 0]; }
+  void EndLine(bool toErrors) {
+    std::string& text = pending_[toErrors ? 1 : 0];
+    text += '\n';
+    if (!hold_ && (immediate_[toErrors ? 1 : 0] || text.size() >= kPiece)) Write(toErrors);
+  }
+  // Everything waits for Release (the status screen has the terminal).
+  void Hold() { hold_ = true; }
+  // Writes what was gathered or held (the terminal is free again).
+  void Release() {
+    hold_ = false;
+    immediate_[0] = immediate_[1] = true;
+    Flush();
+  }
+  void Flush() {
+    Write(false);
+    Write(true);
+  }
+
+ private:
+  void Write(bool toErrors) {
+    std::string& text = pending_[toErrors ? 1 : 0];
+    if (text.empty()) return;
+    std::ostream& out = toErrors ? std::cerr : std::cout;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    text.clear();
+  }
+
+  static constexpr std::size_t kPiece = std::size_t{64} << 10;
+  bool hold_ = false;
+  bool immediate_[2] = {false, false};
+  std::string pending_[2];
+};
 
 // The processing status screen on the terminal while an import runs: the
 // package, the area being read and the errors so far. Nothing when the
@@ -134,6 +208,8 @@ class ImportStatusScreen {
 };
 
 int RunImport(bool messageAreas, bool pack, bool dryRun) {
+  // Outlives the session, whose configuration writes through it.
+  ImportOutput output;
   ConfigurationSession session;
   // Held for the whole import, the save and the pack. A dry run only
   // looks: nothing is held, the main file is opened for reading.
@@ -152,39 +228,36 @@ int RunImport(bool messageAreas, bool pack, bool dryRun) {
   }
   int counts[5] = {0, 0, 0, 0, 0};  // by AreaOutcome
   int errors = 0;
-  std::vector<std::string> lines;  // the report, on standard output
-  std::vector<std::string> notes;  // errors and warnings, on standard error
-  const auto say = [&](std::string text, bool toErrors) {
-    if (status) {
-      (toErrors ? notes : lines).push_back(std::move(text));
-    } else {
-      text += '\n';
-      (toErrors ? std::cerr : std::cout)
-          .write(text.data(), static_cast<std::streamsize>(text.size()));
-    }
-  };
+  if (status) output.Hold();
+  // The configuration's own error lines take their place among the others.
+  configuration.SetMessageSink([&](std::string_view text, int level) {
+    output.Line(true).append(text);
+    output.EndLine(true);
+    if (level < 0) session.failed = true;
+  });
   bbsimport::ImportOptions options;
   options.dryRun = dryRun;
   options.messages = [&](std::string_view text, int level) {
     if (level != -1) return;
     ++errors;
-    say("vyrutil: " + std::string(text), true);
+    output.Line(true).append("vyrutil: ").append(text);
+    output.EndLine(true);
   };
   options.observer = [&](const AreaReport& report) {
     ++counts[static_cast<int>(report.outcome)];
     // The screen's cells hold code page 437, as the name is stored.
     if (status) status->Show(report.name, errors);
-    say(ReportLine(report), false);
+    AppendReportLine(output.Line(false), report);
+    output.EndLine(false);
     for (const bbsimport::CutText& cut : report.cuts) {
-      say(CutWarning(messageAreas, report, cut), true);
+      AppendCutWarning(output.Line(true), messageAreas, report, cut);
+      output.EndLine(true);
     }
   };
   const bool ran = messageAreas ? bbsimport::ImportMsgAreas(configuration, options)
                                 : bbsimport::ImportFileAreas(configuration, options);
   status.reset();
-  for (const std::string& line : lines) std::cout << line << "\n";
-  std::cout.flush();
-  for (const std::string& text : notes) std::cerr << text << "\n";
+  output.Release();
   if (!ran) {
     // The reason is the error line above (the library's or the BBS reader's).
     std::cerr << "vyrutil: the " << (messageAreas ? "message" : "file") << " areas of "
