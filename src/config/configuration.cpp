@@ -38,6 +38,18 @@ std::string Configuration::ConfigDirectory() {
   return directory;
 }
 
+void Configuration::AnchorConfigDirectory() {
+  const std::optional<std::string> vyr = platform::GetEnvironment("VYR");
+  if (!vyr || vyr->empty() || vyr->front() == '/' || vyr->front() == '\\' ||
+      !platform::SplitPath(*vyr).drive.empty()) {
+    return;
+  }
+  std::string anchored = platform::CurrentDirectory();
+  if (anchored.empty() || anchored.back() != '/') anchored += '/';
+  anchored += *vyr;
+  (void)setenv("VYR", anchored.c_str(), 1);
+}
+
 std::string Configuration::EnterConfigDirectory(bool upperCase) {
   const std::optional<std::string> vyr = platform::GetEnvironment("VYR");
   // A "VYR" set to nothing (possible on hosts, never on the product's own

@@ -91,6 +91,13 @@ class Configuration {
   // The configuration directory as "VYR" names it, with one trailing
   // backslash, or empty when "VYR" is not set; nothing is made current.
   static std::string ConfigDirectory();
+  // A "VYR" that names a directory relative to the current one (no drive,
+  // no leading separator) is made absolute, once, before anything makes
+  // the configuration directory current: the library enters that
+  // directory on every open, and a relative name would then be looked for
+  // below itself. Programs call it first thing; "VYR" unset, empty or
+  // absolute stays as it is.
+  static void AnchorConfigDirectory();
 
   // --- record files --------------------------------------------------------
   bool ReadRecord(ConfigFile code, int number);

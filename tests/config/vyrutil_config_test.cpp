@@ -406,3 +406,30 @@ TEST_F(VyrutilConfigTest, WithoutVyrTheCurrentDirectoryHoldsTheConfiguration) {
 
 }  // namespace
 }  // namespace vyr::config::testing
+
+namespace vyr::config::testing {
+namespace {
+
+// A VYR relative to the directory a command starts in names that one
+// directory throughout, although the library enters it on every open.
+TEST(VyrutilRelativeDirectory, ARelativeVyrNamesOneDirectoryThroughout) {
+  ScratchDirectory scratch("vyr-relative-");
+  std::filesystem::create_directory(scratch.At("cfg"));
+  vyr::testing::ChildOptions options;
+  options.directory = scratch.Root();
+  options.environment = std::vector<std::string>{"VYR=cfg", "PATH=/usr/bin:/bin"};
+  options.separateErrors = true;
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"create", "--force"},
+                                                  {"set", "sysopName", "Relative"},
+                                                  {"pack"},
+                                                  {"track", "A.ZIP"}}) {
+    const auto done = vyr::testing::RunChild(VYRUTIL, command, options);
+    EXPECT_EQ(done.exitCode, 0) << command[0] << ": " << done.errors;
+  }
+  EXPECT_EQ(ReadBytes(scratch.At("cfg/CONFIG.VYR")).substr(118, 9), std::string("Relative\0", 9));
+  EXPECT_TRUE(std::filesystem::exists(scratch.At("cfg/TRACKING.VYR")));
+  EXPECT_FALSE(std::filesystem::exists(scratch.At("cfg/cfg")));
+}
+
+}  // namespace
+}  // namespace vyr::config::testing

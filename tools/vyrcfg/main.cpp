@@ -221,6 +221,8 @@ int Edit() {
 int main(int argc, char** argv) {
   // Every signal that ends the program gives the terminal back first.
   vyr::platform::InstallFatalSignalHandlers();
+  // A relative VYR names the same directory however often it is entered.
+  vyr::config::Configuration::AnchorConfigDirectory();
   if (argc == 1) return Edit();
   const std::string argument = argc == 2 ? argv[1] : "";
   // The switch in any case, as the product's other switches are read.

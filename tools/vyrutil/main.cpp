@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands.hpp"
+#include "config/configuration.hpp"
 #include "platform/fatal_signals.hpp"
 #include "platform/message_text.hpp"
 
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   // A signal that ends the tool gives the terminal back; a file-size limit
   // makes writes fail like a full disk, which the commands report.
   vyr::platform::InstallFatalSignalHandlers();
+  // A relative VYR names the same directory however often it is entered.
+  vyr::config::Configuration::AnchorConfigDirectory();
   CLI::App app{"VYR maintenance tool: the product's configuration, areas, dates and files",
                "vyrutil"};
   constexpr const char* kVersion = "VYR 3.15";
