@@ -58,6 +58,19 @@ void VisitFields(const RecordCatalogue& catalogue, std::size_t base, const std::
   }
 }
 
+void AddPatterns(const RecordCatalogue& catalogue, const std::string& prefix,
+                 std::vector<std::string>& names) {
+  for (const FieldInfo& field : catalogue.fields) {
+    std::string name = prefix + std::string(field.name);
+    if (field.type != FieldType::Group) {
+      names.push_back(std::move(name));
+      continue;
+    }
+    if (field.count > 1) name += "[1-" + std::to_string(field.count) + "]";
+    AddPatterns(*field.group, name + ".", names);
+  }
+}
+
 bool IsInteger(const FieldInfo& field) {
   return field.type == FieldType::Signed || field.type == FieldType::Unsigned ||
          field.type == FieldType::Character;
@@ -167,6 +180,12 @@ std::optional<FieldInfo> FindField(const RecordCatalogue& catalogue, std::string
 void ForEachValueField(const RecordCatalogue& catalogue,
                        const std::function<void(const std::string&, const FieldInfo&)>& visit) {
   VisitFields(catalogue, 0, "", visit);
+}
+
+std::vector<std::string> FieldNamePatterns(const RecordCatalogue& catalogue) {
+  std::vector<std::string> names;
+  AddPatterns(catalogue, "", names);
+  return names;
 }
 
 std::span<const std::uint8_t> FieldBytes(const FieldInfo& field,

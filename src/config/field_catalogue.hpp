@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "platform/code_names.hpp"
 #include "platform/little_endian.hpp"
@@ -163,6 +164,11 @@ std::optional<FieldInfo> FindField(const RecordCatalogue& catalogue, std::string
 // Calls visit(path, field) in the order of the record.
 void ForEachValueField(const RecordCatalogue& catalogue,
                        const std::function<void(const std::string&, const FieldInfo&)>& visit);
+
+// The names of every field that holds a value, for telling them: as
+// ForEachValueField names them, but an array of layouts once, its count as
+// a range ("archivers[1-15].dos.compressor").
+std::vector<std::string> FieldNamePatterns(const RecordCatalogue& catalogue);
 
 // The bytes of a field within the record (or group layout) whose catalogue
 // holds it; empty when the bytes are too short to hold it.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -135,6 +136,23 @@ TEST(FieldCatalogue, WalkAndLookupAgree) {
       EXPECT_EQ(found->offset, field.offset) << path;
     });
   }
+}
+
+TEST(FieldCatalogue, NamePatternsTellAnArrayOnce) {
+  const std::vector<std::string> names = FieldNamePatterns(kConfigRecordCatalogue);
+  const auto has = [&names](const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  EXPECT_TRUE(has("sysopName"));
+  EXPECT_TRUE(has("dateSeparator"));
+  EXPECT_TRUE(has("archivers[1-15].dos.compressor"));
+  EXPECT_TRUE(has("archivers[1-15].os2.decompressParameters"));
+  EXPECT_TRUE(has("scanners[1-5].os2.errorLevel"));
+  EXPECT_FALSE(has("archivers[1].dos.compressor"));
+  EXPECT_FALSE(has("archivers"));
+  // In the order of the record: the name fields, then the tables.
+  EXPECT_EQ(names.front(), "sysopName");
+  EXPECT_EQ(names[3], "archivers[1-15].dos.compressor");
 }
 
 TEST(FieldCatalogue, ValuesReadWithTheirSignAndWidth) {

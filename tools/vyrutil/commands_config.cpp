@@ -152,11 +152,9 @@ bool SetField(const config::FieldInfo& field, config::ConfigRecord& record,
 
 std::string SettableFields() {
   std::string names;
-  config::ForEachValueField(config::kConfigRecordCatalogue,
-                            [&names](const std::string& name, const config::FieldInfo& field) {
-                              if (field.type == config::FieldType::Float) return;
-                              names += (names.empty() ? "" : ", ") + name;
-                            });
+  for (const std::string& name : config::FieldNamePatterns(config::kConfigRecordCatalogue)) {
+    names += (names.empty() ? "" : ", ") + name;
+  }
   return names;
 }
 
