@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,23 @@ struct StoredRecord {
   }
 };
 
+// One whole record where it lies in what was read last: valid until the
+// next record is asked for.
+struct RecordView {
+  int number = 0;
+  std::span<const std::uint8_t> definition;
+  std::span<const std::uint8_t> selection;  // empty in files that keep none
+  bool deleted = false;
+
+  template <platform::ByteRecord Record>
+  Record As() const {
+    return platform::DecodeRecordPadded<Record>(definition);
+  }
+};
+
 // The records of one record file of a configuration directory, one after
-// the other. The file is shared with every other program while it is read.
+// the other, read in large blocks of whole records. The file is shared with
+// every other program while it is read.
 class StoredRecords {
  public:
   // `directory` is the configuration directory as the library names it
@@ -55,6 +71,8 @@ class StoredRecords {
   // the end of the file (a record cut short by the end is none); the error
   // when the file cannot be read.
   platform::Result<bool> Next(StoredRecord& record);
+  // The same without a copy: the record as it lies in the block read.
+  platform::Result<bool> Next(RecordView& record);
 
   const RecordFileInfo& Info() const { return *info_; }
   const std::string& Path() const { return path_; }
@@ -66,7 +84,11 @@ class StoredRecords {
   std::string path_;
   std::optional<platform::File> file_;  // none: the file is not there
   int number_;
-  std::vector<std::uint8_t> buffer_;
+  // Whole records as read, and where the next one starts in them.
+  std::vector<std::uint8_t> block_;
+  std::size_t blockLength_ = 0;
+  std::size_t next_ = 0;
+  bool ended_ = false;
   // Where the layout keeps `deleted`, looked up once for all records.
   std::optional<FieldInfo> deleted_;
 };

@@ -72,6 +72,43 @@ TEST_F(StoredRecordsTest, WholeRecordsWithTheirNumbersAndDeletionMarks) {
   EXPECT_EQ(areas[1].As<FileAreaRecord>().name.Get(), "FILES");
 }
 
+// A file of many records is read in large blocks of whole records: every
+// record comes once, whole and in order, across the blocks' borders, in
+// both forms (a copy, and a view of the block), and the cut one at the end
+// is none.
+TEST_F(StoredRecordsTest, ManyRecordsComeWholeAcrossLargeReads) {
+  constexpr int kAreas = 1000;  // 653 bytes each: several blocks
+  std::string bytes;
+  for (int n = 0; n < kAreas; ++n) {
+    bytes += Put(Put(std::string(653, '\0'), 0, "AREA " + std::to_string(n)), 145,
+                 Le16(n % 3 == 0 ? 1 : 0));
+  }
+  WriteBytes(scratch_.At("FILEAREA.VYR"), bytes + std::string(652, 'x'));
+  const std::vector<StoredRecord> copies = ReadAll(ConfigFile::FileAreasFile);
+  ASSERT_EQ(copies.size(), static_cast<std::size_t>(kAreas));
+  platform::Result<StoredRecords> file =
+      StoredRecords::Open(ConfigFile::FileAreasFile, Directory());
+  ASSERT_TRUE(file);
+  RecordView view;
+  for (int n = 0; n < kAreas; ++n) {
+    const platform::Result<bool> got = file->Next(view);
+    ASSERT_TRUE(got && *got) << n;
+    EXPECT_EQ(view.number, n);
+    EXPECT_EQ(copies[static_cast<std::size_t>(n)].number, n);
+    const std::string expected = bytes.substr(static_cast<std::size_t>(n) * 653, 653);
+    EXPECT_EQ(std::string(view.definition.begin(), view.definition.end()), expected) << n;
+    EXPECT_EQ(std::string(copies[static_cast<std::size_t>(n)].definition.begin(),
+                          copies[static_cast<std::size_t>(n)].definition.end()),
+              expected)
+        << n;
+    EXPECT_EQ(view.deleted, n % 3 == 0) << n;
+    EXPECT_TRUE(view.selection.empty());
+  }
+  const platform::Result<bool> end = file->Next(view);
+  ASSERT_TRUE(end);
+  EXPECT_FALSE(*end);
+}
+
 TEST_F(StoredRecordsTest, SelectionFollowsTheDefinition) {
   // Bulletins: a 321-byte definition (deleted at 69), then 1024 bytes of
   // selection, area n being bit n mod 16 of little-endian word n / 16.

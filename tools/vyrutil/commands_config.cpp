@@ -10,7 +10,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,106 +26,86 @@
 #include "platform/filesystem.hpp"
 #include "platform/little_endian.hpp"
 #include "platform/path.hpp"
+#include "record_json.hpp"
 
 namespace vyr::vyrutil {
 namespace {
 
 using config::ConfigFile;
 using config::Configuration;
-using Json = nlohmann::ordered_json;
 
 // ---------------------------------------------------------------------------
-// Records as JSON, fields named as in the code: each record by its catalogue.
-
-Json ToJson(const config::RecordCatalogue& catalogue, std::span<const std::uint8_t> record);
-
-Json FieldJson(const config::FieldInfo& field, std::span<const std::uint8_t> record) {
-  switch (field.type) {
-    case config::FieldType::Text:
-    case config::FieldType::Character:
-      return PrintableText(config::ReadText(field, record));
-    case config::FieldType::Signed:
-      return config::ReadInteger(field, record);
-    case config::FieldType::Unsigned:
-      return static_cast<std::uint64_t>(config::ReadInteger(field, record));
-    case config::FieldType::Float:
-      return config::ReadFloat(field, record);
-    case config::FieldType::Group:
-      if (field.count == 1) return ToJson(*field.group, config::GroupBytes(field, record, 0));
-      break;
-  }
-  Json layouts = Json::array();
-  for (std::size_t i = 0; i < field.count; ++i) {
-    layouts.push_back(ToJson(*field.group, config::GroupBytes(field, record, i)));
-  }
-  return layouts;
-}
-
-Json ToJson(const config::RecordCatalogue& catalogue, std::span<const std::uint8_t> record) {
-  Json json = Json::object();
-  for (const config::FieldInfo& field : catalogue.fields) {
-    json[std::string(field.name)] = FieldJson(field, record);
-  }
-  return json;
-}
-
-// The areas whose bit is on in a selection.
-Json SelectedAreas(const config::AreaSelection& selection) {
-  Json areas = Json::array();
-  for (int area = 0; area < config::kSelectableAreas; ++area) {
-    if ((selection.words[area / 16].Get() >> (area % 16)) & 1) areas.push_back(area);
-  }
-  return areas;
-}
-
-// Every whole record of a record file as it lies: looking creates nothing.
-platform::Result<std::vector<config::StoredRecord>> ReadRecords(ConfigFile code) {
-  platform::Result<config::StoredRecords> file =
-      config::StoredRecords::Open(code, Configuration::ConfigDirectory());
-  if (!file) return file.error();
-  std::vector<config::StoredRecord> records;
-  for (;;) {
-    config::StoredRecord record;
-    const platform::Result<bool> got = file->Next(record);
-    if (!got) return got.error();
-    if (!*got) return records;
-    records.push_back(std::move(record));
-  }
-}
-
-Json RecordsJson(const config::RecordCatalogue& catalogue,
-                 const std::vector<config::StoredRecord>& records) {
-  Json json = Json::array();
-  for (const config::StoredRecord& record : records) {
-    Json entry;
-    entry["number"] = record.number;
-    entry["isDeleted"] = record.deleted;
-    entry["record"] = ToJson(catalogue, record.definition);
-    if (record.selection) entry["selectedAreas"] = SelectedAreas(*record.selection);
-    json.push_back(std::move(entry));
-  }
-  return json;
-}
+// Records shown: the text form and JSON (record_json.hpp), each record
+// written as it is read, in large pieces.
 
 // The text form: each field as `show` names it, its value as the user reads
 // it (the name of a code, the date of a stamp beside the number).
-void PrintFields(const config::RecordCatalogue& catalogue, std::span<const std::uint8_t> record,
-                 std::string_view indent) {
-  config::ForEachValueField(catalogue, [&](const std::string& path,
-                                           const config::FieldInfo& field) {
-    std::cout << indent << path << ": " << PrintableText(config::ShownValue(field, record)) << "\n";
-  });
+void PrintFields(OutputPieces& out, const config::RecordCatalogue& catalogue,
+                 std::span<const std::uint8_t> record, std::string_view indent) {
+  std::string line;
+  config::ForEachValueField(catalogue,
+                            [&](const std::string& path, const config::FieldInfo& field) {
+                              line.assign(indent).append(path).append(": ");
+                              console::AppendPrintableText(line, config::ShownValue(field, record));
+                              line += '\n';
+                              out.Append(line);
+                            });
 }
 
-void PrintRecords(const config::RecordCatalogue& catalogue,
-                  const std::vector<config::StoredRecord>& records) {
-  for (const config::StoredRecord& record : records) {
-    std::cout << "[" << record.number << "]" << (record.deleted ? " (deleted)" : "") << "\n";
-    PrintFields(catalogue, record.definition, "  ");
-    if (record.selection) {
-      std::cout << "  selectedAreas: " << SelectedAreas(*record.selection).dump() << "\n";
+// The areas whose bit is on in a selection, as a JSON array on one line.
+std::string SelectedAreasLine(std::span<const std::uint8_t> selection) {
+  std::string areas = "[";
+  for (int area = 0; area < config::kSelectableAreas; ++area) {
+    if (IsSelected(selection, area)) {
+      if (areas.size() > 1) areas += ',';
+      areas += std::to_string(area);
     }
   }
+  return areas + "]";
+}
+
+void PrintRecord(OutputPieces& out, const config::RecordCatalogue& catalogue,
+                 const config::RecordView& record) {
+  out.Append("[" + std::to_string(record.number) + "]" + (record.deleted ? " (deleted)\n" : "\n"));
+  PrintFields(out, catalogue, record.definition, "  ");
+  if (!record.selection.empty()) {
+    out.Append("  selectedAreas: " + SelectedAreasLine(record.selection) + "\n");
+  }
+}
+
+// Every whole record of a record file as it lies, shown as it is read:
+// looking creates nothing, and only one record is held at a time. False,
+// with the reason, when the file cannot be opened or read (what was shown
+// before stays shown).
+bool ShowRecords(const config::RecordFileInfo& info, bool json) {
+  const std::string path = Configuration::ConfigDirectory() + std::string(info.fileName);
+  platform::Result<config::StoredRecords> file =
+      config::StoredRecords::Open(info.code, Configuration::ConfigDirectory());
+  if (!file) {
+    CannotDo("read", path, file.error());
+    return false;
+  }
+  OutputPieces out(std::cout);
+  bool any = false;
+  config::RecordView record;
+  for (;;) {
+    const platform::Result<bool> got = file->Next(record);
+    if (!got) {
+      out.Flush();
+      CannotDo("read", path, got.error());
+      return false;
+    }
+    if (!*got) break;
+    if (json) {
+      out.Append(any ? ",\n  " : "[\n  ");
+      WriteStoredRecordJson(out, *info.catalogue, record, 2);
+    } else {
+      PrintRecord(out, *info.catalogue, record);
+    }
+    any = true;
+  }
+  if (json) out.Append(any ? "\n]\n" : "[]\n");
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -205,10 +184,12 @@ int RunShow(const std::string& section, bool json) {
   const Configuration& configuration = session.configuration;
   const auto show = [json](const config::RecordCatalogue& catalogue,
                            std::span<const std::uint8_t> record) {
+    OutputPieces out(std::cout);
     if (json) {
-      std::cout << ToJson(catalogue, record).dump(2) << "\n";
+      WriteRecordJson(out, catalogue, record, 0);
+      out.Append("\n");
     } else {
-      PrintFields(catalogue, record, "");
+      PrintFields(out, catalogue, record, "");
     }
   };
   if (section == "main") {
@@ -229,19 +210,7 @@ int RunShow(const std::string& section, bool json) {
       {"usermsgs", ConfigFile::UserMessagesFile},
       {"msgareas", ConfigFile::MsgAreasFile},
       {"maint", ConfigFile::MaintFile}};
-  const config::RecordFileInfo& info = *config::FindRecordFile(codes.at(section));
-  const std::string path = Configuration::ConfigDirectory() + std::string(info.fileName);
-  const platform::Result<std::vector<config::StoredRecord>> records = ReadRecords(info.code);
-  if (!records) {
-    CannotDo("read", path, records.error());
-    return 1;
-  }
-  if (json) {
-    std::cout << RecordsJson(*info.catalogue, *records).dump(2) << "\n";
-  } else {
-    PrintRecords(*info.catalogue, *records);
-  }
-  return 0;
+  return ShowRecords(*config::FindRecordFile(codes.at(section)), json) ? 0 : 1;
 }
 
 // The fields that name a directory, by the names the catalogue gives them.

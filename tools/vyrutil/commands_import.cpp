@@ -5,14 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "bbsimport/bbs_codes.hpp"
@@ -310,17 +315,18 @@ int RunOutdated() {
   return files || messages ? kOutdated : 0;
 }
 
-// Calls print(record number, area) for every area of an area file in the
-// configuration directory as it lies, from record `first` on; a file not there has no areas. False,
-// with a message, when the file cannot be opened or read.
-template <typename Record, typename Print>
+// Calls print(record number, area's bytes) for every area of an area file
+// in the configuration directory as it lies, from record `first` on; a file
+// not there has no areas. False, with a message, when the file cannot be
+// opened or read.
+template <typename Print>
 bool ListAreas(const std::string& directory, ConfigFile code, int first, Print print) {
   platform::Result<config::StoredRecords> file = config::StoredRecords::Open(code, directory);
   if (!file) {
     CannotDo("open", directory + std::string(config::FindRecordFile(code)->fileName), file.error());
     return false;
   }
-  config::StoredRecord record;
+  config::RecordView record;
   for (;;) {
     const platform::Result<bool> got = file->Next(record);
     if (!got) {
@@ -328,88 +334,217 @@ bool ListAreas(const std::string& directory, ConfigFile code, int first, Print p
       return false;
     }
     if (!*got) return true;
-    if (record.number >= first) print(record.number, record.As<Record>());
+    if (record.number >= first) print(record.number, record.definition);
   }
 }
 
-// The name of a code, or nothing for one its table does not know.
-std::string NameOf(const platform::CodeTable& codes, std::int16_t code) {
-  return std::string(codes.NameOf(code).value_or(""));
-}
-
-// A text field's characters up to its first NUL, as Get() gives them.
-template <std::size_t N>
-std::string_view BytesOf(const platform::Text<N>& text) {
-  const std::string_view bytes(text.bytes.data(), N);
+// A text field of a record's bytes, up to its first NUL, where it lies.
+template <typename Record, std::size_t N>
+std::string_view TextAt(std::span<const std::uint8_t> record, platform::Text<N> Record::*,
+                        std::size_t offset) {
+  const std::string_view bytes(reinterpret_cast<const char*>(record.data()) + offset,
+                               std::min(N, record.size() - std::min(offset, record.size())));
   return bytes.substr(0, bytes.find('\0'));
 }
 
-// The lines of a listing, gathered and written in large pieces: a number
-// right-aligned in its width, a text left-aligned and padded with blanks to
-// its width in characters (a character that UTF-8 writes in several bytes
-// is one), never cut.
+// A number field of a record's bytes (the bytes the record lacks are 0).
+template <typename Record, typename T>
+T NumberAt(std::span<const std::uint8_t> record, platform::LittleEndian<T> Record::*,
+           std::size_t offset) {
+  using Unsigned = std::make_unsigned_t<T>;
+  Unsigned value = 0;
+  for (std::size_t i = 0; i < sizeof(T) && offset + i < record.size(); ++i) {
+    value = static_cast<Unsigned>(value | Unsigned{record[offset + i]} << (8 * i));
+  }
+  return static_cast<T>(value);
+}
+
+// A field of an area's layout, read straight from the area's bytes.
+#define VYR_AREA_TEXT(bytes, Record, member) \
+  TextAt(bytes, &Record::member, offsetof(Record, member))
+#define VYR_AREA_NUMBER(bytes, Record, member) \
+  NumberAt(bytes, &Record::member, offsetof(Record, member))
+
+// The glyph of every byte of the product's code page as UTF-8 (what
+// PrintableText gives), each in four bytes with its length, so that a text
+// is converted by fixed-size copies. Every byte shows as one character.
+struct Glyph {
+  char bytes[4];
+  std::uint8_t size;
+};
+const std::array<Glyph, 256>& Glyphs() {
+  static const std::array<Glyph, 256> table = [] {
+    std::array<Glyph, 256> glyphs{};
+    for (std::size_t byte = 0; byte < glyphs.size(); ++byte) {
+      const std::string_view utf8 = console::Cp437ToUtf8(static_cast<std::uint8_t>(byte));
+      const std::size_t size = std::min(utf8.size(), sizeof glyphs[byte].bytes);
+      std::memcpy(glyphs[byte].bytes, utf8.data(), size);
+      glyphs[byte].size = static_cast<std::uint8_t>(size);
+    }
+    return glyphs;
+  }();
+  return table;
+}
+
+// The pieces of a listing's lines, written at a cursor (Listing::Line makes
+// the room).
+void PutBlanks(char*& at, std::size_t count) {
+  std::memset(at, ' ', count);
+  at += count;
+}
+void PutText(char*& at, std::string_view text) {
+  std::memcpy(at, text.data(), text.size());
+  at += text.size();
+}
+// A number right-aligned in its width.
+void PutNumber(char*& at, int value, std::size_t width) {
+  char digits[16];
+  const auto length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+  if (length < width) PutBlanks(at, width - length);
+  PutText(at, std::string_view(digits, length));
+}
+// Whether eight bytes are all printable ASCII (0x20 to 0x7E), each its own
+// glyph.
+bool AllPlain(std::uint64_t eight) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  const std::uint64_t below = (eight - 0x20 * kOnes) & ~eight;  // a byte under 0x20
+  const std::uint64_t del = eight ^ (0x7F * kOnes);
+  const std::uint64_t isDel = (del - kOnes) & ~del;  // a byte of 0x7F
+  return ((eight | below | isDel) & kHigh) == 0;
+}
+
+// A text of the product's files (code page 437) as UTF-8; four bytes of
+// room for each of its bytes.
+void PutGlyphs(char*& at, std::string_view bytes) {
+  const std::array<Glyph, 256>& glyphs = Glyphs();
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    // Runs of plain text go eight bytes at a time.
+    if (bytes.size() - i >= 8) {
+      std::uint64_t eight = 0;  // the test is the same in either byte order
+      std::memcpy(&eight, bytes.data() + i, 8);
+      if (AllPlain(eight)) {
+        std::memcpy(at, bytes.data() + i, 8);
+        at += 8;
+        i += 8;
+        continue;
+      }
+    }
+    const Glyph& glyph = glyphs[static_cast<unsigned char>(bytes[i++])];
+    std::memcpy(at, glyph.bytes, sizeof glyph.bytes);
+    at += glyph.size;
+  }
+}
+// The characters of a UTF-8 text (a character written in several bytes is one).
+std::size_t CharactersOf(std::string_view text) {
+  std::size_t characters = 0;
+  for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return characters;
+}
+// A text of `characters` characters padded with blanks to a width, never cut.
+void PutPadded(char*& at, std::string_view text, std::size_t characters, std::size_t width) {
+  PutText(at, text);
+  if (characters < width) PutBlanks(at, width - characters);
+}
+void PutGlyphsPadded(char*& at, std::string_view bytes, std::size_t width) {
+  PutGlyphs(at, bytes);
+  if (bytes.size() < width) PutBlanks(at, width - bytes.size());
+}
+
+// The lines of a listing, gathered and written in large pieces.
 class Listing {
  public:
+  Listing() : out_(kPiece + kRoom, '\0') {}
   ~Listing() { Flush(); }
-  Listing& Number(int value, std::size_t width) {
-    char digits[16];
-    const auto length =
-        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-    if (length < width) out_.append(width - length, ' ');
-    out_.append(digits, length);
-    return *this;
+  Listing(const Listing&) = delete;
+  Listing& operator=(const Listing&) = delete;
+
+  // Text as it is, lines and all.
+  void Text(std::string_view text) {
+    char* at = Line(text.size());
+    PutText(at, text);
+    used_ = static_cast<std::size_t>(at - out_.data());
   }
-  // A text of the product's files (code page 437), as PrintableText gives it.
-  Listing& Printable(std::string_view bytes, std::size_t width = 0) {
-    const std::size_t start = out_.size();
-    console::AppendPrintableText(out_, bytes);
-    Pad(start, width);
-    return *this;
+  // Where a line of at most `room` bytes is written.
+  char* Line(std::size_t room) {
+    if (out_.size() - used_ < room + 1) out_.resize(used_ + room + 1 + kRoom);
+    return out_.data() + used_;
   }
-  Listing& Text(std::string_view text, std::size_t width = 0) {
-    const std::size_t start = out_.size();
-    out_.append(text);
-    Pad(start, width);
-    return *this;
-  }
-  // Ends the line, without the blanks that padded its last column.
-  void EndLine() {
-    while (!out_.empty() && out_.back() == ' ') out_.pop_back();
-    out_ += '\n';
-    if (out_.size() >= kPiece) Flush();
+  // Ends the line written up to `end`, without the blanks that padded its
+  // last column.
+  void EndLine(char* end) {
+    std::size_t length = static_cast<std::size_t>(end - out_.data());
+    while (length > 0 && out_[length - 1] == ' ') --length;
+    out_[length] = '\n';
+    used_ = length + 1;
+    if (used_ >= kPiece) Flush();
   }
   void Flush() {
-    std::cout.write(out_.data(), static_cast<std::streamsize>(out_.size()));
-    out_.clear();
+    std::cout.write(out_.data(), static_cast<std::streamsize>(used_));
+    used_ = 0;
   }
 
  private:
-  void Pad(std::size_t start, std::size_t width) {
-    std::size_t characters = 0;
-    for (std::size_t i = start; i < out_.size(); ++i) {
-      if ((static_cast<unsigned char>(out_[i]) & 0xC0) != 0x80) ++characters;
-    }
-    if (characters < width) out_.append(width - characters, ' ');
-  }
-
   static constexpr std::size_t kPiece = std::size_t{64} << 10;
+  static constexpr std::size_t kRoom = 4096;
   std::string out_;
+  std::size_t used_ = 0;
 };
 
 // The columns of the areas' lines, within 80: record, number, name, type,
 // deleted; the directory or path on the lines below, indented under the
 // name and cut into pieces that fit.
+constexpr std::size_t kNameWidth = 40;
+constexpr std::size_t kTypeWidth = 17;
 constexpr std::size_t kPathIndent = 13;
 constexpr std::size_t kPathPiece = 80 - kPathIndent;
 
+// The name of an area's type (its code's) with its width in characters;
+// areas of one type follow one another, so the last one is kept.
+class TypeNames {
+ public:
+  explicit TypeNames(const platform::CodeTable& codes) : codes_(codes) {}
+  std::pair<std::string_view, std::size_t> Of(std::int16_t code) {
+    if (!known_ || code != code_) {
+      name_ = codes_.NameOf(code).value_or("");
+      characters_ = CharactersOf(name_);
+      code_ = code;
+      known_ = true;
+    }
+    return {name_, characters_};
+  }
+
+ private:
+  const platform::CodeTable& codes_;
+  bool known_ = false;
+  std::int16_t code_ = 0;
+  std::string_view name_;
+  std::size_t characters_ = 0;
+};
+
 void ListArea(Listing& listing, int record, int number, std::string_view name,
-              std::string_view type, bool deleted, std::string_view path) {
-  listing.Number(record, 5).Text(" ").Number(number, 5).Text("  ");
-  listing.Printable(name, 40).Text("  ").Text(type, 17).Text("  ");
-  listing.Text(deleted ? "yes" : "no").EndLine();
+              std::pair<std::string_view, std::size_t> type, bool deleted, std::string_view path) {
+  char* at =
+      listing.Line(16 + 4 * name.size() + kNameWidth + 2 + type.first.size() + kTypeWidth + 5);
+  PutNumber(at, record, 5);
+  PutBlanks(at, 1);
+  PutNumber(at, number, 5);
+  PutBlanks(at, 2);
+  PutGlyphsPadded(at, name, kNameWidth);
+  PutBlanks(at, 2);
+  PutPadded(at, type.first, type.second, kTypeWidth);
+  PutBlanks(at, 2);
+  PutText(at, deleted ? "yes" : "no");
+  listing.EndLine(at);
   // Cut by characters of the product's code page, before they become UTF-8.
-  for (std::size_t at = 0; at < path.size(); at += kPathPiece) {
-    listing.Text("", kPathIndent).Printable(path.substr(at, kPathPiece)).EndLine();
+  for (std::size_t from = 0; from < path.size(); from += kPathPiece) {
+    const std::string_view piece = path.substr(from, kPathPiece);
+    at = listing.Line(kPathIndent + 4 * piece.size());
+    PutBlanks(at, kPathIndent);
+    PutGlyphs(at, piece);
+    listing.EndLine(at);
   }
 }
 
@@ -433,26 +568,28 @@ int RunAreas(const std::string& which, bool json) {
           "               Del\n"
           "             Download directory\n");
     }
-    ok = ListAreas<config::FileAreaRecord>(
-             directory, ConfigFile::FileAreasFile, 1,
-             [&](int number, const config::FileAreaRecord& area) {
-               if (json) {
-                 // The numbers as they are stored, fields named as `show` names them.
-                 list.push_back(
-                     {{"record", number},
-                      {"bbsAreaNumber", area.bbsAreaNumber.Get()},
-                      {"name", PrintableText(BytesOf(area.name))},
-                      {"storageType", area.storageType.Get()},
-                      {"deleted", area.deleted.Get() != 0},
-                      {"downloadDirectory", PrintableText(BytesOf(area.downloadDirectory))},
-                      {"fileListPath", PrintableText(BytesOf(area.fileListPath))}});
-                 return;
-               }
-               ListArea(listing, number, area.bbsAreaNumber.Get(), BytesOf(area.name),
-                        NameOf(config::kFileBaseTypes, area.storageType), area.deleted.Get() != 0,
-                        BytesOf(area.downloadDirectory));
-             }) &&
-         ok;
+    using Area = config::FileAreaRecord;
+    TypeNames types(config::kFileBaseTypes);
+    const auto print = [&](int number, std::span<const std::uint8_t> area) {
+      const std::int16_t storageType = VYR_AREA_NUMBER(area, Area, storageType);
+      const bool deleted = VYR_AREA_NUMBER(area, Area, deleted) != 0;
+      if (json) {
+        // The numbers as they are stored, fields named as `show` names them.
+        list.push_back(
+            {{"record", number},
+             {"bbsAreaNumber", VYR_AREA_NUMBER(area, Area, bbsAreaNumber)},
+             {"name", PrintableText(VYR_AREA_TEXT(area, Area, name))},
+             {"storageType", storageType},
+             {"deleted", deleted},
+             {"downloadDirectory", PrintableText(VYR_AREA_TEXT(area, Area, downloadDirectory))},
+             {"fileListPath", PrintableText(VYR_AREA_TEXT(area, Area, fileListPath))}});
+        return;
+      }
+      ListArea(listing, number, VYR_AREA_NUMBER(area, Area, bbsAreaNumber),
+               VYR_AREA_TEXT(area, Area, name), types.Of(storageType), deleted,
+               VYR_AREA_TEXT(area, Area, downloadDirectory));
+    };
+    ok = ListAreas(directory, ConfigFile::FileAreasFile, 1, print) && ok;
   }
   if (which != "files") {
     nlohmann::ordered_json& list = result["messageAreas"] = nlohmann::ordered_json::array();
@@ -463,23 +600,24 @@ int RunAreas(const std::string& which, bool json) {
           "               Del\n"
           "             Path\n");
     }
-    ok = ListAreas<config::MsgAreaRecord>(
-             directory, ConfigFile::MsgAreasFile, 1,
-             [&](int number, const config::MsgAreaRecord& area) {
-               if (json) {
-                 list.push_back({{"record", number},
-                                 {"board", area.board.Get()},
-                                 {"name", PrintableText(BytesOf(area.name))},
-                                 {"baseType", area.baseType.Get()},
-                                 {"deleted", area.deleted.Get() != 0},
-                                 {"path", PrintableText(BytesOf(area.path))}});
-                 return;
-               }
-               ListArea(listing, number, area.board.Get(), BytesOf(area.name),
-                        NameOf(config::kMsgBaseTypes, area.baseType), area.deleted.Get() != 0,
-                        BytesOf(area.path));
-             }) &&
-         ok;
+    using Area = config::MsgAreaRecord;
+    TypeNames types(config::kMsgBaseTypes);
+    const auto print = [&](int number, std::span<const std::uint8_t> area) {
+      const std::int16_t baseType = VYR_AREA_NUMBER(area, Area, baseType);
+      const bool deleted = VYR_AREA_NUMBER(area, Area, deleted) != 0;
+      if (json) {
+        list.push_back({{"record", number},
+                        {"board", VYR_AREA_NUMBER(area, Area, board)},
+                        {"name", PrintableText(VYR_AREA_TEXT(area, Area, name))},
+                        {"baseType", baseType},
+                        {"deleted", deleted},
+                        {"path", PrintableText(VYR_AREA_TEXT(area, Area, path))}});
+        return;
+      }
+      ListArea(listing, number, VYR_AREA_NUMBER(area, Area, board), VYR_AREA_TEXT(area, Area, name),
+               types.Of(baseType), deleted, VYR_AREA_TEXT(area, Area, path));
+    };
+    ok = ListAreas(directory, ConfigFile::MsgAreasFile, 1, print) && ok;
   }
   if (json && ok) std::cout << result.dump(2) << "\n";
   return ok ? 0 : 1;
