@@ -154,6 +154,15 @@ class Toolbox {
   // file cannot be opened, created, read or written.
   static platform::Result<TrackingRecord> MarkTracking(std::string_view directory,
                                                        std::string_view name, std::uint16_t flags);
+  // MarkTracking for several names in one hold of the file: the file is
+  // read once for all of them, and what they change is written and put on
+  // the disk once. The records come in the order of the names (a name given
+  // twice finds the record the first one found or added); a failure ends
+  // them: the records before it are done and on the disk, the failing one
+  // and those after it not.
+  static TrackingMarks MarkTrackingNames(std::string_view directory,
+                                         std::span<const std::string_view> names,
+                                         std::uint16_t flags);
 
   platform::StringTools strings;
 

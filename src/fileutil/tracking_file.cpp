@@ -9,9 +9,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <bitset>
 #include <cerrno>
 #include <chrono>
+#include <optional>
+#include <span>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "fileutil/toolbox.hpp"
 #include "platform/durable_files.hpp"
@@ -76,69 +82,157 @@ platform::Result<File> OpenForLookup(const std::string& path) {
   return platform::SystemError(ENOENT);
 }
 
-// Looks a name up in a file held exclusively, adds it when it is new and
-// adds flags to its done-flags; what changed is on the disk on return.
-platform::Result<TrackingRecord> LookUp(File& file, std::uint32_t key, std::uint16_t flags) {
-  std::int64_t position = 0;
-  TrackingRecord stored{};
-  for (;;) {
-    const platform::Result<void> read = platform::ReadWholeRecord(file, stored);
-    if (!read) {
-      // The end of the file, or a torn record at it: not found.
-      if (read.error().code == 0) break;
-      return read.error();
+// Where the first record of each key asked about lies (its number, from
+// 1) and the done-flags it holds; number 0 for a key the file lacks.
+struct Place {
+  std::uint32_t number = 0;
+  std::uint16_t flags = 0;
+};
+
+// The keys asked about, sorted, with a filter of their low 16 bits that
+// turns away almost every other key with one test.
+class WantedKeys {
+ public:
+  explicit WantedKeys(std::span<const std::uint32_t> keys) : keys_(keys.begin(), keys.end()) {
+    std::sort(keys_.begin(), keys_.end());
+    keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+    places_.resize(keys_.size());
+    for (const std::uint32_t key : keys_) filter_[key & 0xFFFF] = true;
+  }
+  // The place of a key asked about; nothing for another key.
+  Place* Find(std::uint32_t key) {
+    if (!filter_[key & 0xFFFF]) return nullptr;
+    const auto found = std::lower_bound(keys_.begin(), keys_.end(), key);
+    if (found == keys_.end() || *found != key) return nullptr;
+    return &places_[static_cast<std::size_t>(found - keys_.begin())];
+  }
+  std::size_t Count() const { return keys_.size(); }
+
+ private:
+  std::vector<std::uint32_t> keys_;
+  std::vector<Place> places_;
+  std::bitset<0x10000> filter_;
+};
+
+// Reads the file from its start in large blocks and notes the first record
+// of each key asked about, stopping once all are found. A torn record at
+// the end is none.
+platform::Result<void> Scan(File& file, WantedKeys& wanted) {
+  if (platform::Result<void> moved = file.Seek(0, platform::SeekFrom::Start); !moved) return moved;
+  constexpr std::size_t kBlockRecords = 6400;  // 64,000 bytes
+  std::vector<std::uint8_t> block(kBlockRecords * kRecordSize);
+  std::uint32_t number = 0;
+  std::size_t left = wanted.Count();
+  while (left > 0) {
+    const platform::Result<std::size_t> got = file.Read(block.data(), block.size());
+    if (!got) return got.error();
+    const std::size_t records = *got / kRecordSize;
+    for (std::size_t i = 0; i < records; ++i) {
+      ++number;
+      const std::uint8_t* record = block.data() + i * kRecordSize;
+      const std::uint32_t key =
+          platform::DecodeRecordPadded<platform::U32>(std::span<const std::uint8_t>(record, 4))
+              .Get();
+      Place* place = wanted.Find(key);
+      if (place == nullptr || place->number != 0) continue;
+      place->number = number;
+      place->flags =
+          platform::DecodeRecordPadded<platform::U16>(std::span<const std::uint8_t>(record + 8, 2))
+              .Get();
+      if (--left == 0) break;
     }
-    ++position;
-    if (stored.key.Get() != key) continue;
-    // The number is where the record lies, whatever a damaged file says.
-    stored.number = static_cast<std::uint32_t>(position);
-    const auto marked = static_cast<std::uint16_t>(stored.doneFlags.Get() | flags);
-    if (marked != stored.doneFlags.Get()) {
-      stored.doneFlags = marked;
-      if (platform::Result<void> moved =
-              file.Seek((position - 1) * kRecordSize, platform::SeekFrom::Start);
-          !moved) {
-        return moved.error();
+    if (*got < block.size()) break;  // the end of the file
+  }
+  return platform::Success();
+}
+
+// Looks names up in a file held exclusively, adds those that are new and
+// adds flags to their done-flags; what changed is on the disk on return.
+// One scan of the file answers every name; the changes are written as they
+// come (new records one after the other, in one piece) and synced once.
+TrackingMarks LookUp(File& file, std::span<const std::string_view> names, std::uint16_t flags) {
+  TrackingMarks marks;
+  std::vector<std::uint32_t> keys;
+  keys.reserve(names.size());
+  for (const std::string_view name : names) keys.push_back(Toolbox::Crc32OfName(name));
+  WantedKeys wanted(keys);
+  if (platform::Result<void> scanned = Scan(file, wanted); !scanned) {
+    marks.error = scanned.error();
+    return marks;
+  }
+  // The records, and from which of them on each waits to be put on the disk.
+  std::vector<TrackingRecord> records;
+  std::optional<std::size_t> firstWritten;
+  platform::Result<void> written = platform::Success();
+  const auto write = [&](std::int64_t number, const TrackingRecord& record) {
+    if (!firstWritten) firstWritten = records.size();
+    written = file.Seek((number - 1) * kRecordSize, platform::SeekFrom::Start);
+    if (written) written = platform::WriteWholeRecord(file, record);
+    return written.ok();
+  };
+  for (const std::uint32_t key : keys) {
+    Place& place = *wanted.Find(key);
+    TrackingRecord record{};
+    record.key = key;
+    if (place.number != 0) {
+      // The number is where the record lies, whatever a damaged file says.
+      record.number = place.number;
+      record.doneFlags = static_cast<std::uint16_t>(place.flags | flags);
+      if (record.doneFlags.Get() != place.flags && !write(place.number, record)) break;
+    } else {
+      const platform::Result<std::int64_t> length = file.Length();
+      if (!length) {
+        written = length.error();
+        if (!firstWritten) firstWritten = records.size();
+        break;
       }
-      if (platform::Result<void> wrote = platform::WriteWholeRecord(file, stored); !wrote) {
-        return wrote.error();
-      }
-      if (platform::Result<void> synced = file.Sync(); !synced) return synced.error();
+      // A new record goes where its number says; a torn record at the end
+      // (a length that is not a multiple of 10) is overwritten, not followed.
+      const std::int64_t number = *length / kRecordSize + 1;
+      record.number = static_cast<std::uint32_t>(number);
+      record.doneFlags = flags;
+      if (!write(number, record)) break;
     }
-    return stored;
+    place = {record.number.Get(), record.doneFlags.Get()};
+    records.push_back(record);
   }
-  const platform::Result<std::int64_t> length = file.Length();
-  if (!length) return length.error();
-  // A new record goes where its number says; a torn record at the end (a
-  // length that is not a multiple of 10) is overwritten, not followed.
-  const std::int64_t number = *length / kRecordSize + 1;
-  TrackingRecord added{};
-  added.key = key;
-  added.number = static_cast<std::uint32_t>(number);
-  added.doneFlags = flags;
-  if (platform::Result<void> moved =
-          file.Seek((number - 1) * kRecordSize, platform::SeekFrom::Start);
-      !moved) {
-    return moved.error();
+  if (written && firstWritten) written = file.Sync();
+  if (!written) {
+    // Only the records that needed no writing are sure.
+    records.resize(*firstWritten);
+    marks.error = written.error();
   }
-  if (platform::Result<void> wrote = platform::WriteWholeRecord(file, added); !wrote) {
-    return wrote.error();
-  }
-  if (platform::Result<void> synced = file.Sync(); !synced) return synced.error();
-  return added;
+  marks.records = std::move(records);
+  return marks;
 }
 
 }  // namespace
 
-platform::Result<TrackingRecord> Toolbox::MarkTracking(std::string_view directory,
-                                                       std::string_view name, std::uint16_t flags) {
+TrackingMarks Toolbox::MarkTrackingNames(std::string_view directory,
+                                         std::span<const std::string_view> names,
+                                         std::uint16_t flags) {
   const std::string path = std::string(directory) + kTrackingFileName;
   platform::Result<File> file = OpenForLookup(path);
-  if (!file) return file.error();
-  platform::Result<TrackingRecord> record = LookUp(*file, Crc32OfName(name), flags);
+  if (!file) {
+    TrackingMarks marks;
+    marks.error = file.error();
+    return marks;
+  }
+  TrackingMarks marks = LookUp(*file, names, flags);
   const platform::Result<void> closed = file->Close();
-  if (record && !closed) return closed.error();
-  return record;
+  if (!marks.error && !closed) {
+    marks.records.clear();
+    marks.error = closed.error();
+  }
+  return marks;
+}
+
+platform::Result<TrackingRecord> Toolbox::MarkTracking(std::string_view directory,
+                                                       std::string_view name, std::uint16_t flags) {
+  const std::string_view names[] = {name};
+  TrackingMarks marks = MarkTrackingNames(directory, names, flags);
+  if (marks.error) return *marks.error;
+  return marks.records.front();
 }
 
 TrackingRecord Toolbox::FindTracking(std::string_view directory, std::string_view name) {

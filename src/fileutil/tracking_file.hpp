@@ -9,8 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/little_endian.hpp"
+#include "platform/result.hpp"
 
 namespace vyr::fileutil {
 
@@ -35,5 +38,13 @@ static_assert(sizeof(TrackingRecord) == 10);
 static_assert(offsetof(TrackingRecord, key) == 0);
 static_assert(offsetof(TrackingRecord, number) == 4);
 static_assert(offsetof(TrackingRecord, doneFlags) == 8);
+
+// The records of several names looked up in one hold of the file
+// (Toolbox::MarkTrackingNames): one for each name in order, up to the first
+// that failed, whose reason `error` holds.
+struct TrackingMarks {
+  std::vector<TrackingRecord> records;
+  std::optional<platform::Error> error;
+};
 
 }  // namespace vyr::fileutil

@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileutil/toolbox.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/le_bytes.hpp"
 #include "support/scratch_directory.hpp"
 
@@ -89,6 +92,81 @@ TEST_F(TrackingFileTest, EmptyFileAndTornLastRecord) {
   EXPECT_EQ(b.number.Get(), 2u);
   EXPECT_EQ(FileBytes(), RecordBytes(Toolbox::Crc32OfName("A"), 1, 0) +
                              RecordBytes(Toolbox::Crc32OfName("B"), 2, 0));
+}
+
+// Many names in one hold of the file, against what looking them up one at
+// a time gives: names already there (among thousands of records, one of
+// them the first of two with its key), names new, a name twice and in
+// another case, flags added only where they change something, and a torn
+// record at the end taken over by the first new name.
+TEST_F(TrackingFileTest, ManyNamesInOneHoldAsOneAtATime) {
+  std::string file;
+  for (std::uint32_t n = 1; n <= 7000; ++n) {
+    file += RecordBytes(Toolbox::Crc32OfName("OLD" + std::to_string(n)), n,
+                        static_cast<std::uint16_t>(n % 32));
+  }
+  // A second record of OLD5's key further on is never the one found.
+  file += RecordBytes(Toolbox::Crc32OfName("OLD5"), 7001, 0);
+  WriteBytes(scratch_.At("TRACKING.VYR"), file + "\x07\x07\x07");
+  const std::vector<std::string_view> names = {"old6999", "NEW1", "OLD5", "new1", "NEW2", "OLD1"};
+  const TrackingMarks marks = Toolbox::MarkTrackingNames(Directory(), names, kConverted);
+  ASSERT_FALSE(marks.error) << marks.error->text;
+
+  const auto record = [](std::string_view name, std::uint32_t number, std::uint16_t flags) {
+    TrackingRecord r{};
+    r.key = Toolbox::Crc32OfName(name);
+    r.number = number;
+    r.doneFlags = flags;
+    return r;
+  };
+  const std::vector<TrackingRecord> expected = {record("OLD6999", 6999, 6999 % 32 | kConverted),
+                                                record("NEW1", 7002, kConverted),
+                                                record("OLD5", 5, 5 | kConverted),
+                                                record("NEW1", 7002, kConverted),
+                                                record("NEW2", 7003, kConverted),
+                                                record("OLD1", 1, 1 | kConverted)};
+  EXPECT_EQ(marks.records, expected);
+
+  std::string after = file;
+  after.replace(5 * 10 - 10, 10, RecordBytes(Toolbox::Crc32OfName("OLD5"), 5, 5 | kConverted));
+  after.replace(1 * 10 - 10, 10, RecordBytes(Toolbox::Crc32OfName("OLD1"), 1, 1 | kConverted));
+  // 6999 % 32 = 23 = 1 + 2 + 4 + 16: converted already, unchanged.
+  after += RecordBytes(Toolbox::Crc32OfName("NEW1"), 7002, kConverted) +
+           RecordBytes(Toolbox::Crc32OfName("NEW2"), 7003, kConverted);
+  EXPECT_EQ(FileBytes(), after);
+
+  // One at a time gives the same records, and changes nothing more.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const platform::Result<TrackingRecord> one =
+        Toolbox::MarkTracking(Directory(), names[i], kConverted);
+    ASSERT_TRUE(one);
+    EXPECT_EQ(*one, expected[i]) << names[i];
+  }
+  EXPECT_EQ(FileBytes(), after);
+}
+
+// A full disk while new names are added: the names before the first that
+// had to be written are answered, that one fails with the reason, and the
+// next lookup, with room, finds or adds every name once.
+TEST_F(TrackingFileTest, AFullDiskEndsTheNamesAtTheFirstThatWrites) {
+  WriteBytes(scratch_.At("TRACKING.VYR"), RecordBytes(Toolbox::Crc32OfName("A"), 1, 0) +
+                                              RecordBytes(Toolbox::Crc32OfName("B"), 2, 0));
+  const std::vector<std::string_view> names = {"A", "NEW", "B", "NEWER"};
+  {
+    const testing::FileSizeLimit full(20);
+    const TrackingMarks marks = Toolbox::MarkTrackingNames(Directory(), names, 0);
+    ASSERT_TRUE(marks.error);
+    EXPECT_EQ(marks.error->code, EFBIG);
+    ASSERT_EQ(marks.records.size(), 1u);
+    EXPECT_EQ(marks.records[0].number.Get(), 1u);
+  }
+  const TrackingMarks again = Toolbox::MarkTrackingNames(Directory(), names, 0);
+  ASSERT_FALSE(again.error);
+  ASSERT_EQ(again.records.size(), 4u);
+  EXPECT_EQ(again.records[1].number.Get(), 3u);
+  EXPECT_EQ(again.records[2].number.Get(), 2u);
+  EXPECT_EQ(again.records[3].number.Get(), 4u);
+  EXPECT_EQ(FileBytes().size(), 40u);
 }
 
 TEST_F(TrackingFileTest, UpdatesWriteOnlyTheirOwnRecord) {

@@ -216,26 +216,30 @@ std::string TrackingDirectory(const TrackArguments& args) {
 int RunTrack(const TrackArguments& args) {
   const std::string directory = TrackingDirectory(args);
   const std::uint16_t flags = args.setOption->count() > 0 ? args.set : 0;
-  for (const std::string& name : args.names) {
-    // Looked up, and with --set marked, in one hold of the file.
-    const platform::Result<fileutil::TrackingRecord> record =
-        Toolbox::MarkTracking(directory, name, flags);
-    if (!record) {
-      const std::string file = directory + fileutil::kTrackingFileName;
-      const platform::Error& error = record.error();
-      // A sharing refusal and a read-only file both answer EACCES.
-      const platform::Result<unsigned> attributes = platform::GetAttributes(file);
-      const bool readOnly = attributes && (*attributes & platform::kReadOnly) != 0;
-      std::cerr << "vyrutil: cannot look up " << Quoted(name) << " in " << QuotedFile(file)
-                << " - ("
-                << (error.code == EACCES && !readOnly ? platform::kInUseText
-                    : error.code == ELOOP             ? "it is a symbolic link"
-                                                      : error.text.c_str())
-                << ")\n";
-      return 1;
-    }
-    std::cout << record->number.Get() << " 0x" << Hex(record->doneFlags.Get(), 4) << " " << name
-              << "\n";
+  // Looked up, and with --set marked, in one hold of the file for all names.
+  const std::vector<std::string_view> names(args.names.begin(), args.names.end());
+  const fileutil::TrackingMarks marks = Toolbox::MarkTrackingNames(directory, names, flags);
+  std::string lines;
+  for (std::size_t i = 0; i < marks.records.size(); ++i) {
+    const fileutil::TrackingRecord& record = marks.records[i];
+    lines += std::to_string(record.number.Get()) + " 0x" + Hex(record.doneFlags.Get(), 4) + " " +
+             args.names[i] + "\n";
+  }
+  std::cout << lines;
+  if (marks.error) {
+    const std::string file = directory + fileutil::kTrackingFileName;
+    const platform::Error& error = *marks.error;
+    // A sharing refusal and a read-only file both answer EACCES.
+    const platform::Result<unsigned> attributes = platform::GetAttributes(file);
+    const bool readOnly = attributes && (*attributes & platform::kReadOnly) != 0;
+    std::cout.flush();
+    std::cerr << "vyrutil: cannot look up " << Quoted(args.names[marks.records.size()]) << " in "
+              << QuotedFile(file) << " - ("
+              << (error.code == EACCES && !readOnly ? platform::kInUseText
+                  : error.code == ELOOP             ? "it is a symbolic link"
+                                                    : error.text.c_str())
+              << ")\n";
+    return 1;
   }
   return 0;
 }
