@@ -18,7 +18,8 @@ same filter, so the k-th openat, write, rename ... of the faulted run is
 the k-th of the traced one. Writers and their fixtures are in WRITERS; one
 test per writer (ctest runs them side by side).
 
-VYR_FAULT_STRIDE=n disturbs every n-th call only (a quicker look)."""
+VYR_FAULT_STRIDE=n disturbs every n-th call only (a quicker look; the
+sanitizer build uses 3)."""
 
 import os
 import re
