@@ -9,6 +9,7 @@
 
 #include "config/change_journal.hpp"
 #include "config/config_defaults.hpp"
+#include "config/field_catalogue.hpp"
 #include "config/record_bytes.hpp"
 #include "console/console_services.hpp"
 #include "platform/ascii.hpp"
@@ -542,63 +543,104 @@ bool Configuration::SaveConfiguration() {
   return true;
 }
 
+// Copies the whole records of `source` whose `deleted` field is 0 to
+// `packed`, reading the source in large blocks of whole records and writing
+// each run of live records that lie together in one piece (a record cut
+// short at the end is dropped). False, with the reason in `trouble`, when
+// the source cannot be read or the copy written. `block` is the memory the
+// records are read into.
+bool Configuration::CopyLiveRecords(const RecordFileInfo& info, platform::File& source,
+                                    platform::File& packed, std::vector<std::uint8_t>& block,
+                                    platform::Error& trouble) {
+  const std::size_t size = info.RecordSize();
+  const std::optional<FieldInfo> deleted = FindField(*info.catalogue, "deleted");
+  if (size == 0 || !deleted) {
+    trouble = platform::Failure("the file's records have no deletion mark");
+    return false;
+  }
+  constexpr std::size_t kBlockBytes = std::size_t{256} << 10;
+  block.resize(std::max<std::size_t>(1, kBlockBytes / size) * size);
+  for (;;) {
+    const platform::Result<std::size_t> got = source.Read(block.data(), block.size());
+    if (!got) {
+      trouble = platform::Failure("the file cannot be read");
+      return false;
+    }
+    const std::size_t whole = *got - *got % size;
+    std::size_t run = 0;  // where the run of live records being gathered starts
+    for (std::size_t at = 0; at <= whole; at += size) {
+      const bool live =
+          at < whole && ReadInteger(*deleted, std::span<const std::uint8_t>(block).subspan(
+                                                  at, info.definitionSize)) == 0;
+      if (live) continue;
+      if (at > run) {
+        if (platform::Result<void> wrote = packed.Write(block.data() + run, at - run); !wrote) {
+          trouble = wrote.error();
+          return false;
+        }
+      }
+      run = at + size;
+    }
+    if (*got < block.size()) break;  // the end of the file
+  }
+  if (platform::Result<void> flushed = packed.Flush(); !flushed) {
+    trouble = flushed.error();
+    return false;
+  }
+  return true;
+}
+
 bool Configuration::PackRecordFiles(bool skipSave) {
   if (!EnsureHeld()) return false;
   if (!skipSave && !SaveConfiguration()) return false;
+  const auto fail = [&](std::string_view what, std::string_view path, platform::Error error) {
+    if (error.code == ELOOP) error.text = "it is a symbolic link";
+    toolbox_.LogMessage(platform::UnableToLine(what, path, error), -1);
+    return false;
+  };
+  // Every packed copy is written first, each held open with its source,
+  // and then each in turn put on the disk and in its file's place: the
+  // disk writes the later copies while the earlier ones are synced. A file
+  // that cannot be packed ends it; the files before it are replaced.
+  struct Packing {
+    std::string name;
+    platform::File source;
+    platform::ReplacementFile packed;
+  };
+  std::vector<Packing> packings;
+  const auto commitAll = [&] {
+    for (Packing& packing : packings) {
+      if (const platform::Result<void> committed = packing.packed.Commit(); !committed) {
+        return fail("replace", packing.name, committed.error());
+      }
+    }
+    return true;
+  };
+  std::vector<std::uint8_t> block;  // the blocks of records read, for every file
   for (const RecordFileInfo& info : kRecordFiles) {
     const std::string name(info.fileName);
-    const auto fail = [&](std::string_view what, std::string_view path, platform::Error error) {
-      if (error.code == ELOOP) error.text = "it is a symbolic link";
-      toolbox_.LogMessage(platform::UnableToLine(what, path, error), -1);
-      return false;
-    };
     platform::Result<platform::File> source = platform::File::Open(
         name, "rb", {.share = platform::Share::DenyWrite, .noFollow = true, .regularOnly = true});
     if (!source) {
       // Only a file that is not there has nothing to pack.
       if (source.error().code == ENOENT) continue;
+      commitAll();
       return fail("open", name, source.error());
     }
     platform::Result<platform::ReplacementFile> packed = platform::ReplacementFile::Begin(name);
-    if (!packed) return fail("create", name, packed.error());
-    const std::span<std::uint8_t> definition = DefinitionBytes(info.code);
+    if (!packed) {
+      commitAll();
+      return fail("create", name, packed.error());
+    }
     platform::Error trouble;  // why the packed copy is not complete
-    const auto put = [&](std::span<const std::uint8_t> bytes) {
-      if (platform::Result<void> wrote = packed->file().Write(bytes.data(), bytes.size()); !wrote) {
-        trouble = wrote.error();
-        return false;
-      }
-      return true;
-    };
-    bool failed = false;
-    auto readNext = [&] {
-      return ReadWhole(*source, definition, failed) &&
-             (!info.hasSelection || ReadWhole(*source, BytesOf(areaSelection), failed));
-    };
-    bool complete = true;
-    while (complete && readNext()) {
-      if (IsDeleted(info.code)) continue;
-      complete = put(definition) && (!info.hasSelection || put(BytesOf(areaSelection)));
-    }
-    if (complete && !failed) {
-      if (platform::Result<void> flushed = packed->file().Flush(); !flushed) {
-        trouble = flushed.error();
-        complete = false;
-      }
-    }
-    if (failed) {
-      complete = false;
-      trouble = platform::Failure("the file cannot be read");
-    }
-    if (!complete) {
+    if (!CopyLiveRecords(info, *source, packed->file(), block, trouble)) {
       packed->Abandon();
+      commitAll();
       return fail("write the packed copy of", name, trouble);
     }
-    if (const platform::Result<void> committed = packed->Commit(); !committed) {
-      return fail("replace", name, committed.error());
-    }
+    packings.push_back({name, std::move(*source), std::move(*packed)});
   }
-  return true;
+  return commitAll();
 }
 
 void Configuration::PrintInRed(const std::string& text) {

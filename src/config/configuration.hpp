@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "config/config_record.hpp"
 #include "config/record_layouts.hpp"
@@ -189,6 +190,9 @@ class Configuration {
   void ResetRecord(ConfigFile code);
   void SetBbsName();
   bool TransferRecord(ConfigFile code, int number, bool write);
+  static bool CopyLiveRecords(const RecordFileInfo& info, platform::File& source,
+                              platform::File& packed, std::vector<std::uint8_t>& block,
+                              platform::Error& trouble);
   bool Opened(int index, platform::Result<platform::File> opened);
   void EndProgram(int code);
   void PrintInRed(const std::string& text);

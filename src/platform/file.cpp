@@ -22,6 +22,9 @@ constexpr std::size_t kBufferSize = 4096;
 // go out in one call: a file written record by record takes a few large
 // writes, while reads and seeks in between go on without sending them.
 constexpr std::size_t kLargestWriteBuffer = std::size_t{256} << 10;
+// A write at least this long goes straight from the caller's memory to the
+// file (after what waits), instead of through the buffer.
+constexpr std::size_t kDirectWrite = std::size_t{64} << 10;
 // A run written at least this long is handed to the disk at once in a file
 // that is to be synced (File::SetWriteBehind).
 constexpr std::size_t kWriteBehindRun = std::size_t{64} << 10;
@@ -321,8 +324,8 @@ struct File::State {
   }
 
   // Binary writes: small ones gather in the buffer; once a write would fill
-  // it, the buffer goes out, and a block of at least a buffer's size then
-  // goes straight from the caller's memory to the file. On failure the
+  // it, the buffer goes out, and a block of at least kDirectWrite goes out
+  // after it straight from the caller's memory to the file. On failure the
   // position stays after what reached the file.
   Result<void> WriteBinary(const char* in, std::size_t size) {
     // Bytes that do not go on from the waiting ones make a run of their own.
@@ -330,13 +333,13 @@ struct File::State {
       if (Result<void> flushed = FlushWrites(); !flushed) return flushed;
     }
     if (writeBuffer.empty()) writeStart = position;
-    if (writeBuffer.size() + size < kLargestWriteBuffer) {
+    if (size < kDirectWrite && writeBuffer.size() + size < kLargestWriteBuffer) {
       writeBuffer.insert(writeBuffer.end(), in, in + size);
       position = WriteEnd();
       return Success();
     }
     if (Result<void> flushed = FlushWrites(); !flushed) return flushed;
-    if (size < kLargestWriteBuffer) {
+    if (size < kDirectWrite) {
       writeBuffer.assign(in, in + size);
       position += static_cast<std::int64_t>(size);
       return Success();

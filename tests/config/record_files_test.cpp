@@ -143,6 +143,45 @@ TEST_F(RecordFilesTest, PackDropsDeletedRecordsKeepingOrderAndSavesTheMainRecord
   EXPECT_EQ(ReadBytes("CONFIG.VYR"), main);
 }
 
+// A file of many records is packed a large block at a time, live records
+// that lie together written in one piece: across the blocks' borders the
+// live records come out whole and in order, whatever lies between them.
+TEST_F(RecordFilesTest, PackOfManyRecordsKeepsEveryLiveOneInOrder) {
+  std::string areas;
+  std::string live;
+  for (int n = 0; n < 1000; ++n) {
+    // Runs of deleted records of every length between the live ones.
+    const bool deleted = n % 7 == 3 || (n % 50 >= 20 && n % 50 < 20 + n % 9);
+    const std::string area = Put(Record(653, static_cast<char>('A' + n % 26), 145, deleted ? 1 : 0),
+                                 0, std::to_string(n));
+    areas += area;
+    if (!deleted) live += area;
+  }
+  WriteBytes("FILEAREA.VYR", areas + std::string(500, 'x'));
+  EXPECT_TRUE(configuration_.PackRecordFiles(true));
+  EXPECT_TRUE(ReadBytes("FILEAREA.VYR") == live);
+}
+
+// A file that cannot be packed ends the packing: the files before it are
+// packed, it and those after it keep their bytes, and no copy is left.
+TEST_F(RecordFilesTest, PackStopsAtTheFileThatCannotBePacked) {
+  const std::string a = Record(1634, 'a', 299, 0), b = Record(1634, 'b', 299, 1);
+  WriteBytes("LISTS.VYR", a + b);
+  std::string areas;
+  for (int n = 0; n < 10; ++n) areas += Record(653, static_cast<char>('0' + n), 145, 0);
+  WriteBytes("FILEAREA.VYR", areas + Record(653, 'x', 145, 1));
+  const std::string maint = Record(107, 'm', 55, 1) + Record(107, 'n', 55, 0);
+  WriteBytes("MAINT.VYR", maint);
+  {
+    const vyr::testing::FileSizeLimit full(4000);  // room for the lists, not the areas
+    EXPECT_FALSE(configuration_.PackRecordFiles(true));
+  }
+  EXPECT_EQ(ReadBytes("LISTS.VYR"), a);
+  EXPECT_EQ(ReadBytes("FILEAREA.VYR"), areas + Record(653, 'x', 145, 1));
+  EXPECT_EQ(ReadBytes("MAINT.VYR"), maint);
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"FILEAREA.VYR", "LISTS.VYR", "MAINT.VYR"}));
+}
+
 // The packed copy takes the place of the record file as a copy into it
 // would: with the file's own permissions, not those of a new file.
 TEST_F(RecordFilesTest, PackedFileKeepsThePermissionsOfTheFileItReplaces) {

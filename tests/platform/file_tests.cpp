@@ -157,7 +157,7 @@ std::string Pattern(std::size_t size, int seed) {
 // the positions come out as with single bytes.
 TEST_F(FileTest, BinaryBlocksOfAnySizeKeepBytesAndPositions) {
   const std::string bytes = Pattern(700000, 1);
-  const std::size_t sizes[] = {1, 4095, 4096, 4097, 3, 20000, 10, 4086, 8192, 5, 300000};
+  const std::size_t sizes[] = {1, 4095, 4096, 4097, 3, 20000, 10, 4086, 8192, 5, 300000, 65536};
   Result<File> file = File::Open("BLOCKS.BIN", "w+b", Share::DenyReadWrite);
   ASSERT_TRUE(file);
   std::size_t at = 0;
