@@ -473,6 +473,40 @@ bool Configuration::ReadRecord(ConfigFile code, int number) {
   return TransferRecord(code, number, false);
 }
 
+bool Configuration::VisitRecords(ConfigFile code, int first, const RecordVisitor& visit) {
+  const RecordFileInfo* info = FindRecordFile(code);
+  const int index = StreamIndex(code);
+  if (!info || index < 0 || !streams_[index] || first < 0) return false;
+  platform::File& file = *streams_[index];
+  bool& failed = streamFailed_[index];
+  const std::size_t size = info->RecordSize();
+  const int origin = code == ConfigFile::FileAreasFile ? 0 : 1;  // the number of the first record
+  const std::int64_t position =
+      std::max<std::int64_t>(first - origin, 0) * static_cast<std::int64_t>(size);
+  if (!file.Seek(position, platform::SeekFrom::Start)) {
+    failed = true;
+    return false;
+  }
+  // Blocks small enough to stay in the cache while they are looked at.
+  constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+  std::vector<std::uint8_t> block(std::max<std::size_t>(1, kBlockBytes / size) * size);
+  int number = std::max(first, origin);
+  for (;;) {
+    const platform::Result<std::size_t> got = file.Read(block.data(), block.size());
+    if (!got) {
+      failed = true;
+      return false;
+    }
+    for (std::size_t at = 0; at + size <= *got; at += size) {
+      if (!visit(number++,
+                 std::span<const std::uint8_t>(block.data() + at, info->definitionSize))) {
+        return true;
+      }
+    }
+    if (*got < block.size()) return true;  // the end of the file
+  }
+}
+
 bool Configuration::WriteRecord(ConfigFile code, int number) {
   return TransferRecord(code, number, true);
 }

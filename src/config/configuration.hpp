@@ -102,6 +102,13 @@ class Configuration {
 
   // --- record files --------------------------------------------------------
   bool ReadRecord(ConfigFile code, int number);
+  // Reads the records of an open record file from record `first` on, as
+  // ReadRecord numbers them, a large block at a time, and hands each whole
+  // one to visit(number, definition bytes) until it returns false or the
+  // file ends. The current-record buffer is left alone. False when the file
+  // is not open or cannot be read (the stream's error indicator is set).
+  using RecordVisitor = std::function<bool(int number, std::span<const std::uint8_t> definition)>;
+  bool VisitRecords(ConfigFile code, int first, const RecordVisitor& visit);
   bool WriteRecord(ConfigFile code, int number);
   // Appends after the last whole record: stray bytes of a torn record at
   // the end of the file are written over, never left between records.

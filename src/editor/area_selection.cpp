@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/configuration.hpp"
@@ -13,34 +16,85 @@
 
 namespace vyr::editor {
 
-ListHead BuildAreaList(ListBox& box, config::Configuration& configuration, bool fileAreas) {
+AreaNames::AreaNames()
+    : start_(config::kSelectableAreas),
+      length_(config::kSelectableAreas),
+      named_(config::kSelectableAreas) {
+  text_.reserve(std::size_t{64} << 10);
+}
+
+bool AreaNames::Name(int n, std::string_view name) {
+  if (n < 1 || n >= config::kSelectableAreas) return false;
+  const auto at = static_cast<std::size_t>(n);
+  if (named_[at] != 0) return true;
+  named_[at] = 1;
+  start_[at] = static_cast<std::uint32_t>(text_.size());
+  length_[at] = static_cast<std::uint8_t>(std::min<std::size_t>(name.size(), 255));
+  text_.append(name.substr(0, length_[at]));
+  highest_ = std::max(highest_, n);
+  return true;
+}
+
+bool AreaNames::Named(int n) const {
+  return n >= 1 && n < config::kSelectableAreas && named_[static_cast<std::size_t>(n)] != 0;
+}
+
+std::string_view AreaNames::NameOf(int n) const {
+  if (!Named(n)) return {};
+  const auto at = static_cast<std::size_t>(n);
+  return std::string_view(text_).substr(start_[at], length_[at]);
+}
+
+AreaNames ReadAreaNames(config::Configuration& configuration, bool fileAreas) {
   using config::ConfigFile;
   const ConfigFile code = fileAreas ? ConfigFile::FileAreasFile : ConfigFile::MsgAreasFile;
-  // By area number, in a table rather than a tree: the first record of a
-  // number names it.
-  std::vector<std::optional<std::string>> names(config::kSelectableAreas);
-  int highest = 0;
+  // By area number: the first live record of a number names it. Only the
+  // three fields looked at are taken from each record, where it lies.
+  AreaNames names;
   const std::int32_t count = configuration.RecordCount(code);
-  for (int record = 1; record <= count; ++record) {
-    if (!configuration.ReadRecord(code, record)) break;
-    const config::FileAreaRecord& file = configuration.fileAreaRecord;
-    const config::MsgAreaRecord& message = configuration.msgAreaRecord;
-    const bool deleted = fileAreas ? file.deleted.Get() != 0 : message.deleted.Get() != 0;
-    const int number = fileAreas ? file.bbsAreaNumber.Get() : message.board.Get();
-    if (deleted || number < 1 || number >= config::kSelectableAreas) continue;
-    std::optional<std::string>& name = names[static_cast<std::size_t>(number)];
-    if (name) continue;
-    name = fileAreas ? file.name.Get() : message.name.Get();
-    highest = std::max(highest, number);
-  }
-  ListHead head = box.ClearList();
-  for (int number = 1; number <= highest; ++number) {
-    std::optional<std::string>& name = names[static_cast<std::size_t>(number)];
-    box.AddItem(
-        ListItem(name ? std::move(*name) : std::string(), static_cast<std::int16_t>(number)), head);
-  }
-  return head;
+  const auto take = [&](int record, std::span<const std::uint8_t> bytes) {
+    if (record > count) return false;
+    using platform::DecodeFieldAt;
+    using File = config::FileAreaRecord;
+    using Message = config::MsgAreaRecord;
+    const std::size_t deletedAt = fileAreas ? offsetof(File, deleted) : offsetof(Message, deleted);
+    const std::size_t numberAt =
+        fileAreas ? offsetof(File, bbsAreaNumber) : offsetof(Message, board);
+    static_assert(offsetof(File, name) == 0 && offsetof(Message, name) == 0);
+    static_assert(sizeof(File::name) == sizeof(Message::name));
+    const bool deleted = DecodeFieldAt<platform::S16>(bytes, deletedAt).Get() != 0;
+    const int number = DecodeFieldAt<platform::S16>(bytes, numberAt).Get();
+    if (deleted || names.Named(number)) return true;
+    // The text up to its NUL, as Get() gives it.
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
+                                std::min(bytes.size(), sizeof(File::name)));
+    names.Name(number, text.substr(0, text.find('\0')));
+    return true;
+  };
+  configuration.VisitRecords(code, 1, take);
+  return names;
 }
+
+ListHead BuildAreaList(AreasBox& box, config::Configuration& configuration, bool fileAreas) {
+  box.ShowNames(ReadAreaNames(configuration, fileAreas));
+  return box.ClearList();
+}
+
+// A plain list over the names of an areas box: the lists of a range.
+class AreaNamesBox : public ListBox {
+ public:
+  AreaNamesBox(console::ScreenKit& kit, config::AreaSelection& selection, const AreaNames& names)
+      : ListBox(kit, selection), names_(names) {
+    SetVirtualCount(names.Highest());
+  }
+  void FormatItem(std::string& line, int n) override {
+    line = names_.NameOf(n);
+    FormatNumbered(line, n);
+  }
+
+ private:
+  const AreaNames& names_;
+};
 
 AreasBox::AreasBox(console::ScreenKit& kit, config::Configuration& configuration)
     : ListBox(kit, configuration.areaSelection), configuration_(configuration) {}
@@ -49,7 +103,13 @@ void AreasBox::Select() {
   configuration_.ToggleArea(First() + Cursor() - 1);
 }
 
+void AreasBox::ShowNames(AreaNames names) {
+  SetVirtualCount(names.Highest());
+  names_ = std::move(names);
+}
+
 void AreasBox::FormatItem(std::string& line, int n) {
+  if (names_) line = names_->NameOf(n);
   const bool unused = line.empty();
   if (unused && configuration_.IsAreaSelected(n) != 0) configuration_.ToggleArea(n);
   FormatNumbered(line, n);
@@ -65,7 +125,10 @@ void AreasBox::RangeOff(const ListItem* head) {
 }
 
 void AreasBox::ChangeRange(const ListItem* head, bool on) {
-  ListBox range(Kit(), Selection());
+  std::optional<AreaNamesBox> named;
+  std::optional<ListBox> plain;
+  ListBox& range = names_ ? static_cast<ListBox&>(named.emplace(Kit(), Selection(), *names_))
+                          : plain.emplace(Kit(), Selection());
   const std::int32_t start = range.Run(head, "Start area", 50);
   const std::int32_t end = range.Run(head, "End area", 50);
   if (start <= 0 || end <= 0) return;

@@ -156,10 +156,22 @@ bool DecodeRecord(std::span<const std::uint8_t> bytes, T& record) {
 template <ByteRecord T>
 T DecodeRecordPadded(std::span<const std::uint8_t> bytes) {
   T record;
-  const std::size_t count = std::min(bytes.size(), sizeof(T));
+  if (bytes.size() >= sizeof(T)) {
+    std::memcpy(&record, bytes.data(), sizeof(T));  // whole: one copy of a known size
+    return record;
+  }
+  const std::size_t count = bytes.size();
   if (count > 0) std::memcpy(&record, bytes.data(), count);
   std::memset(reinterpret_cast<unsigned char*>(&record) + count, 0, sizeof(T) - count);
   return record;
+}
+
+// One field of a record read from the record's bytes at its offset (as
+// offsetof gives it), without decoding the rest: the bytes the record
+// lacks read as zero.
+template <ByteRecord Field>
+Field DecodeFieldAt(std::span<const std::uint8_t> record, std::size_t offset) {
+  return DecodeRecordPadded<Field>(record.subspan(std::min(offset, record.size())));
 }
 
 // A record's own bytes, to read or change its fields in place by offset.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/configuration.hpp"
@@ -283,16 +284,51 @@ TEST(AreaSelectionTest, AreaListsByTheNumbersTheBbsGives) {
     AreaScreen s;
     ASSERT_TRUE(s.configuration.OpenConfigFile(config::ConfigFile::FileAreasFile));
     ASSERT_TRUE(s.configuration.OpenConfigFile(config::ConfigFile::MsgAreasFile));
+    const AreaNames read = ReadAreaNames(s.configuration, c.files);
+    std::vector<std::string> names;
+    for (int n = 1; n <= read.Highest(); ++n) names.emplace_back(read.NameOf(n));
+    EXPECT_EQ(names, c.names) << (c.files ? "files" : "messages");
+
+    // The box shows the same items, each line as the list makes it.
     AreasBox box(s.kit, s.configuration);
     ListHead head = BuildAreaList(box, s.configuration, c.files);
-    std::vector<std::string> names;
-    int number = 1;
-    for (const ListItem* item = head.get(); item != nullptr; item = item->next.get()) {
-      EXPECT_EQ(item->number, number++);
-      names.push_back(item->text);
+    EXPECT_EQ(head, nullptr) << "no chain of items";
+    const int count = box.CountItems(head.get());
+    ASSERT_EQ(count, static_cast<int>(c.names.size()));
+    box.FillPage(1, count, head.get());
+    std::string page;
+    for (int n = 1; n <= count; ++n) {
+      std::string line = "   " + std::string(n < 10 ? "   " : "  ") + std::to_string(n) + "  " +
+                         (c.names[static_cast<std::size_t>(n - 1)].empty()
+                              ? std::string("[Unused]")
+                              : c.names[static_cast<std::size_t>(n - 1)]);
+      line.resize(45, ' ');
+      page += line + ";";
     }
-    EXPECT_EQ(names, c.names) << (c.files ? "files" : "messages");
+    EXPECT_EQ(box.PageText(), page);
   }
+}
+
+// A range of areas chosen in lists over the same table of names: the start
+// and end lists show the names, and the areas between go on.
+TEST(AreaSelectionTest, RangesOverATableOfNames) {
+  AreaScreen s;
+  AreasBox box(s.kit, s.configuration);
+  AreaNames names;
+  int n = 0;
+  for (const char* name : {"One", "", "Three", "Four", "Five", "Six"}) {
+    ++n;
+    if (*name != '\0') names.Name(n, name);
+  }
+  box.ShowNames(std::move(names));
+  s.Keys("{F4}{Down}{Down}{Enter}{Down}{Down}{Down}{Down}{Enter}{Esc}");
+  EXPECT_EQ(box.Run(nullptr, "File areas", 50), -1);
+  EXPECT_EQ(SelectedAreas(s.configuration), (std::vector<int>{3, 4, 5}));
+  // The start list (second frame) shows the names of the table.
+  ASSERT_GE(s.backend.frames.size(), 2u);
+  FrameView startList(s.backend.frames[1]);
+  EXPECT_EQ(RowText(startList.console, 7, 16, 14), "       1  One ");
+  EXPECT_EQ(RowText(startList.console, 8, 16, 19), "       2  [Unused] ");
 }
 
 }  // namespace
