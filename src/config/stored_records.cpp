@@ -81,7 +81,7 @@ platform::Result<bool> StoredRecords::Next(RecordView& record) {
 
 platform::Result<bool> StoredRecords::Next(StoredRecord& record) {
   RecordView view;
-  const platform::Result<bool> got = Next(view);
+  platform::Result<bool> got = Next(view);
   if (!got || !*got) return got;
   record.number = view.number;
   record.definition.assign(view.definition.begin(), view.definition.end());
