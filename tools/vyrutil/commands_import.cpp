@@ -474,8 +474,8 @@ class Listing {
   }
   // Ends the line written up to `end`, without the blanks that padded its
   // last column.
-  void EndLine(char* end) {
-    std::size_t length = static_cast<std::size_t>(end - out_.data());
+  void EndLine(const char* end) {
+    auto length = static_cast<std::size_t>(end - out_.data());
     while (length > 0 && out_[length - 1] == ' ') --length;
     out_[length] = '\n';
     used_ = length + 1;
