@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 #include <vector>
 
 #include "bbsimport/bbs_info.hpp"
@@ -63,26 +64,27 @@ class RecordAreas : public AreaSource {
   }
 
   std::optional<DecodedFileArea> NextFileArea(RecordContext context) override {
-    std::optional<std::vector<std::uint8_t>> bytes = NextRecord();
+    const std::optional<std::span<const std::uint8_t>> bytes = NextRecord();
     if (!bytes) return std::nullopt;
     context.companionRecord = [this](int number) { return CompanionRecord(number); };
     return package_.readFileArea(*bytes, context);
   }
 
   std::optional<DecodedMsgArea> NextMsgArea(RecordContext context) override {
-    std::optional<std::vector<std::uint8_t>> bytes = NextRecord();
+    const std::optional<std::span<const std::uint8_t>> bytes = NextRecord();
     if (!bytes) return std::nullopt;
     return package_.readMsgArea(*bytes, context);
   }
 
  private:
-  // The bytes of the next record; nothing at the end.
-  std::optional<std::vector<std::uint8_t>> NextRecord() {
-    std::vector<std::uint8_t> bytes(recordLength_);
-    const platform::Result<std::size_t> got = file_.Read(bytes.data(), bytes.size());
+  // The bytes of the next record, in a buffer kept for every record; nothing
+  // at the end.
+  std::optional<std::span<const std::uint8_t>> NextRecord() {
+    record_.resize(recordLength_);
+    const platform::Result<std::size_t> got = file_.Read(record_.data(), record_.size());
     if (!got || *got == 0) return std::nullopt;
-    bytes.resize(*got);  // a file that ends inside its last record: the rest reads as zero
-    return bytes;
+    // A file that ends inside its last record: the rest reads as zero.
+    return std::span<const std::uint8_t>(record_.data(), *got);
   }
 
   std::optional<std::vector<std::uint8_t>> CompanionRecord(int number) {
@@ -101,6 +103,7 @@ class RecordAreas : public AreaSource {
 
   const PackageFormat& package_;
   std::uint32_t recordLength_;
+  std::vector<std::uint8_t> record_;
   std::optional<platform::File> companion_;
   std::uint32_t companionLength_ = 0;
 };
@@ -176,25 +179,43 @@ class ControlFileAreas : public AreaSource {
     form_.accessClasses = &classes_;
   }
 
-  // By its blocks.
+  // By its blocks. The blocks read to count them (one more than `most` at
+  // the most) are kept and handed out in turn, so that the file is parsed
+  // once; the areas after them, if any, are read from the file as they come.
   bool HasMoreThan(std::uint32_t most) override {
     std::uint32_t blocks = 0;
-    while (blocks <= most && (fileAreas_ ? ReadMaximusFileArea(file_, form_).has_value()
-                                         : ReadMaximusMsgArea(file_, form_).has_value())) {
+    while (blocks <= most) {
+      if (fileAreas_) {
+        std::optional<DecodedFileArea> area = ReadMaximusFileArea(file_, form_);
+        if (!area) break;
+        fileAreaBlocks_.push_back(std::move(*area));
+      } else {
+        std::optional<DecodedMsgArea> area = ReadMaximusMsgArea(file_, form_);
+        if (!area) break;
+        msgAreaBlocks_.push_back(std::move(*area));
+      }
       ++blocks;
     }
-    (void)file_.Seek(0, platform::SeekFrom::Start);
     return blocks > most;
   }
 
+  bool AtEnd() override { return next_ >= Kept() && AreaSource::AtEnd(); }
+
   std::optional<DecodedFileArea> NextFileArea(RecordContext) override {
+    if (next_ < fileAreaBlocks_.size()) return std::move(fileAreaBlocks_[next_++]);
     return ReadMaximusFileArea(file_, form_);
   }
   std::optional<DecodedMsgArea> NextMsgArea(RecordContext) override {
+    if (next_ < msgAreaBlocks_.size()) return std::move(msgAreaBlocks_[next_++]);
     return ReadMaximusMsgArea(file_, form_);
   }
 
  private:
+  std::size_t Kept() const { return fileAreas_ ? fileAreaBlocks_.size() : msgAreaBlocks_.size(); }
+
+  std::vector<DecodedFileArea> fileAreaBlocks_;
+  std::vector<DecodedMsgArea> msgAreaBlocks_;
+  std::size_t next_ = 0;  // the next kept block to hand out
   bool fileAreas_;
   std::string workPath_;  // empty: the control file is read as it stands
   AccessClasses classes_;

@@ -40,7 +40,7 @@ class AreaSource {
   virtual std::optional<DecodedMsgArea> NextMsgArea(RecordContext context) = 0;
 
   // True when no byte is left to read (a read error ends the areas too).
-  bool AtEnd();
+  virtual bool AtEnd();
   // The stamp of the file that stands for the package's areas.
   platform::PackedDateTime Stamp() const { return stamp_; }
 

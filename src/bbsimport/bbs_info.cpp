@@ -211,23 +211,19 @@ bool BBSInfo::ReadMsgArea(config::MsgAreaRecord& area) {
 // read the first time the import looked into it. A path without a
 // directory part, or whose last part is empty, is asked of the host.
 bool BBSInfo::Exists(const std::string& path) const {
-  if (const auto known = existing_.find(path); known != existing_.end()) return known->second;
-  bool exists = false;
   const std::size_t separator = path.find_last_of("\\/");
   if (separator == std::string::npos || separator + 1 == path.size()) {
-    exists = platform::Exists(path);
-  } else {
-    const std::string_view directory = std::string_view(path).substr(0, separator + 1);
-    auto found = directories_.find(directory);
-    if (found == directories_.end()) {
-      found =
-          directories_.emplace(std::string(directory), platform::DirectoryNames::Read(directory))
-              .first;
-    }
-    exists = found->second && found->second->Contains(std::string_view(path).substr(separator + 1));
+    // Asked of the host once per path.
+    if (const auto known = existing_.find(path); known != existing_.end()) return known->second;
+    return existing_.emplace(path, platform::Exists(path)).first->second;
   }
-  existing_.emplace(path, exists);
-  return exists;
+  const std::string_view directory = std::string_view(path).substr(0, separator + 1);
+  auto found = directories_.find(directory);
+  if (found == directories_.end()) {
+    found = directories_.emplace(std::string(directory), platform::DirectoryNames::Read(directory))
+                .first;
+  }
+  return found->second && found->second->Contains(std::string_view(path).substr(separator + 1));
 }
 
 // Numbering, name and download directory: a directory that does not exist
@@ -246,7 +242,7 @@ void BBSInfo::CleanUp(config::FileAreaRecord& area) {
 
   std::string directory = area.downloadDirectory.Get();
   StringTools::StripBackslash(directory);
-  directory = platform::AsciiUpper(directory);
+  for (char& c : directory) c = platform::AsciiUpper(c);
   if (!HasDrive(directory) && !IsHostAbsolute(directory) && !Exists(directory)) {
     RemoveLeadingBackslash(directory);
     directory = InBbsDirectory(directory);

@@ -128,7 +128,8 @@ class BBSInfo {
   // Areas name the same few directories over and over; each is resolved
   // and read once. Emptied when the areas are closed.
   mutable std::map<std::string, std::optional<platform::DirectoryNames>, std::less<>> directories_;
-  // Every answer given since the open, by the path asked about.
+  // The answers the host gave since the open, by the path asked about (a
+  // path without a directory part).
   mutable std::map<std::string, bool, std::less<>> existing_;
 };
 

@@ -33,9 +33,44 @@ std::optional<int> LevelOfName(std::string_view name, const AccessClasses* class
   return std::nullopt;
 }
 
+// The text before its first carriage return or line feed.
+std::string_view BeforeLineEnd(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') return text.substr(0, i);
+  }
+  return text;
+}
+
 void CutAtLineEnd(std::string& text) {
-  const auto end = text.find_first_of("\r\n");
-  if (end != std::string::npos) text.resize(end);
+  text.resize(BeforeLineEnd(text).size());
+}
+
+bool IsBlankOrTab(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view TrimmedLeft(std::string_view text) {
+  std::size_t first = 0;
+  while (first < text.size() && IsBlankOrTab(text[first])) ++first;
+  return text.substr(first);
+}
+
+std::string_view TrimmedRight(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && IsBlankOrTab(text[end - 1])) --end;
+  return text.substr(0, end);
+}
+
+// Whether the upper-cased text contains `word` (given in upper case), as
+// a search in AsciiUpper(text) finds it, without the copy.
+bool ContainsUpper(std::string_view text, std::string_view word) {
+  if (word.size() > text.size()) return false;
+  for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
+    std::size_t i = 0;
+    while (i < word.size() && platform::AsciiUpper(text[at + i]) == word[i]) ++i;
+    if (i == word.size()) return true;
+  }
+  return false;
 }
 
 // A printable character that is neither a letter nor a digit.
@@ -106,16 +141,17 @@ void Expand(Expansion& expansion, std::string_view fileName, int depth) {
   }
   expansion.chain.push_back(identity);
 
-  while (std::optional<std::string> line = ReadControlLine(*input, kFlattenLineLength)) {
-    const std::string upper = platform::AsciiUpper(*line);
-    const auto word = upper.find("INCLUDE");
-    if (word == std::string::npos) {
-      if (Result<void> written = expansion.output.WriteText(*line);
+  std::string line;
+  while (ReadControlLine(*input, kFlattenLineLength, line)) {
+    if (!ContainsUpper(line, "INCLUDE")) {
+      if (Result<void> written = expansion.output.WriteText(line);
           !written && !expansion.writeError) {
         expansion.writeError = written.error();
       }
       continue;
     }
+    const std::string upper = platform::AsciiUpper(line);
+    const auto word = upper.find("INCLUDE");
     const auto blank = upper.find(' ', word + std::string_view("INCLUDE").size());
     if (blank == std::string::npos) continue;
     std::string name = upper.substr(blank);
@@ -142,16 +178,16 @@ struct KeywordLine {
   std::size_t given = 0;  // the value's characters before it was cut to its room
 };
 
-KeywordLine MakeKeywordLine(const std::string& line, const std::string& upper,
-                            std::size_t separator) {
-  KeywordLine result{upper.substr(0, separator), line.substr(separator + 1)};
-  StringTools::TrimLeft(result.value);
-  std::string whole = result.value;
-  StringTools::TrimRight(whole);
-  result.given = whole.size();
-  result.value = AtMost(std::move(result.value), kValueRoom);
+// `line` cut at its line end and without leading blanks; the keyword
+// before the separator upper-cased, the value after it without the blanks
+// around it and cut to its room.
+KeywordLine MakeKeywordLine(std::string_view line, std::size_t separator) {
+  KeywordLine result;
+  result.keyword = platform::AsciiUpper(line.substr(0, separator));
+  const std::string_view value = TrimmedLeft(line.substr(separator + 1));
+  result.given = TrimmedRight(value).size();
   // Trailing blanks are no part of a name or path.
-  StringTools::TrimRight(result.value);
+  result.value = std::string(TrimmedRight(value.substr(0, std::min(value.size(), kValueRoom))));
   return result;
 }
 
@@ -164,27 +200,24 @@ void Take(std::optional<std::string>& text, std::vector<CutText>& cuts, std::str
 
 // The FileArea/MsgArea form: the keyword ends at the first tab, or without
 // one at the first blank.
-std::optional<KeywordLine> SplitKeywordLine(std::string line) {
-  CutAtLineEnd(line);
-  StringTools::TrimLeft(line);
-  const std::string upper = platform::AsciiUpper(line);
-  auto separator = upper.find('\t');
-  if (separator == std::string::npos) separator = upper.find(' ');
-  if (separator == std::string::npos) return std::nullopt;
-  return MakeKeywordLine(line, upper, separator);
+std::optional<KeywordLine> SplitKeywordLine(std::string_view whole) {
+  const std::string_view line = TrimmedLeft(BeforeLineEnd(whole));
+  auto separator = line.find('\t');
+  if (separator == std::string_view::npos) separator = line.find(' ');
+  if (separator == std::string_view::npos) return std::nullopt;
+  return MakeKeywordLine(line, separator);
 }
 
 // The 2.02 Area form: the keyword is the first word, ended by a blank or a
 // tab; a keyword alone has an empty value. Nothing for a comment or a line
 // without a word.
-std::optional<KeywordLine> SplitAreaLine(std::string line) {
-  CutAtLineEnd(line);
-  StringTools::TrimLeft(line);
+std::optional<KeywordLine> SplitAreaLine(std::string_view whole) {
+  const std::string_view line = TrimmedLeft(BeforeLineEnd(whole));
   if (line.empty() || IsPunctuation(line.front())) return std::nullopt;
-  const std::string upper = platform::AsciiUpper(line);
-  const auto separator = upper.find_first_of(" \t");
-  if (separator == std::string::npos) return KeywordLine{upper, {}};
-  return MakeKeywordLine(line, upper, separator);
+  std::size_t separator = 0;
+  while (separator < line.size() && !IsBlankOrTab(line[separator])) ++separator;
+  if (separator == line.size()) return KeywordLine{platform::AsciiUpper(line), {}};
+  return MakeKeywordLine(line, separator);
 }
 
 bool Contains(std::string_view text, std::string_view word) {
@@ -207,9 +240,10 @@ std::string FirstWordOf(const std::string& value) {
 template <typename Handler>
 void ReadBlockLines(platform::File& file, std::size_t lineLength, std::string_view closing,
                     Handler handle) {
-  while (std::optional<std::string> line = ReadControlLine(file, lineLength)) {
-    if (Contains(platform::AsciiUpper(*line), closing)) return;
-    if (std::optional<KeywordLine> keywordLine = SplitKeywordLine(*line)) handle(*keywordLine);
+  std::string line;
+  while (ReadControlLine(file, lineLength, line)) {
+    if (ContainsUpper(line, closing)) return;
+    if (std::optional<KeywordLine> keywordLine = SplitKeywordLine(line)) handle(*keywordLine);
   }
 }
 
@@ -217,8 +251,9 @@ void ReadBlockLines(platform::File& file, std::size_t lineLength, std::string_vi
 // "End" line.
 template <typename Handler>
 void ReadAreaBlockLines(platform::File& file, std::size_t lineLength, Handler handle) {
-  while (std::optional<std::string> line = ReadControlLine(file, lineLength)) {
-    std::optional<KeywordLine> keywordLine = SplitAreaLine(*line);
+  std::string line;
+  while (ReadControlLine(file, lineLength, line)) {
+    std::optional<KeywordLine> keywordLine = SplitAreaLine(line);
     if (!keywordLine) continue;
     if (keywordLine->keyword == "END") return;
     handle(*keywordLine);
@@ -229,7 +264,7 @@ void ReadAreaBlockLines(platform::File& file, std::size_t lineLength, Handler ha
 enum class Opening { None, ControlBlock, AreaBlock };
 
 Opening OpeningOf(const std::string& line, std::string_view opening, const ControlFileForm& form) {
-  if (Contains(platform::AsciiUpper(line), opening)) return Opening::ControlBlock;
+  if (ContainsUpper(line, opening)) return Opening::ControlBlock;
   if (form.areaBlocks) {
     if (const std::optional<KeywordLine> first = SplitAreaLine(line);
         first && first->keyword == "AREA") {
@@ -350,21 +385,26 @@ DecodedMsgArea ReadMsgAreaControlBlock(platform::File& file, const ControlFileFo
 }  // namespace
 
 std::optional<std::string> ReadControlLine(platform::File& file, std::size_t maxChars) {
+  std::string line;
+  if (!ReadControlLine(file, maxChars, line)) return std::nullopt;
+  return line;
+}
+
+bool ReadControlLine(platform::File& file, std::size_t maxChars, std::string& line) {
   const std::int64_t start = file.Tell();
-  std::optional<std::string> line = file.ReadLine(maxChars);
-  if (!line) return std::nullopt;
+  if (!file.ReadLine(line, maxChars)) return false;
   // A line stops at its first line feed, so a carriage return can only be
   // one before it (binary mode) or one alone, which ends the line there.
   // The characters before it came from as many bytes, and the next line
   // starts right after it.
-  const auto cr = line->find('\r');
-  if (cr == std::string::npos) return line;
-  const bool beforeLineFeed = cr + 2 == line->size() && line->back() == '\n';
-  line->resize(cr);
-  *line += '\n';
+  const auto cr = line.find('\r');
+  if (cr == std::string::npos) return true;
+  const bool beforeLineFeed = cr + 2 == line.size() && line.back() == '\n';
+  line.resize(cr);
+  line += '\n';
   if (!beforeLineFeed)
     (void)file.Seek(start + static_cast<std::int64_t>(cr) + 1, platform::SeekFrom::Start);
-  return line;
+  return true;
 }
 
 AccessClasses AccessClasses::Read(platform::File& controlFile) {
@@ -442,8 +482,9 @@ platform::Result<void> FlattenControlFile(platform::File& output, std::string_vi
 
 std::optional<DecodedFileArea> ReadMaximusFileArea(platform::File& controlFile,
                                                    const ControlFileForm& form) {
-  while (std::optional<std::string> line = ReadControlLine(controlFile, kFileAreaLineLength)) {
-    switch (OpeningOf(*line, "FILEAREA ", form)) {
+  std::string line;
+  while (ReadControlLine(controlFile, kFileAreaLineLength, line)) {
+    switch (OpeningOf(line, "FILEAREA ", form)) {
       case Opening::ControlBlock:
         return ReadFileAreaControlBlock(controlFile, form);
       case Opening::AreaBlock:
@@ -460,8 +501,9 @@ std::optional<DecodedFileArea> ReadMaximusFileArea(platform::File& controlFile,
 
 std::optional<DecodedMsgArea> ReadMaximusMsgArea(platform::File& controlFile,
                                                  const ControlFileForm& form) {
-  while (std::optional<std::string> line = ReadControlLine(controlFile, kMsgAreaLineLength)) {
-    switch (OpeningOf(*line, "MSGAREA ", form)) {
+  std::string line;
+  while (ReadControlLine(controlFile, kMsgAreaLineLength, line)) {
+    switch (OpeningOf(line, "MSGAREA ", form)) {
       case Opening::ControlBlock:
         return ReadMsgAreaControlBlock(controlFile, form);
       case Opening::AreaBlock:

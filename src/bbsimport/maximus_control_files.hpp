@@ -122,6 +122,8 @@ using ControlFileReport = std::function<void(const std::string& line)>;
 // line feed alone and a carriage return alone (the old Macintosh way) all
 // end a line. A longer line comes as several. Nothing at the end of the file.
 std::optional<std::string> ReadControlLine(platform::File& file, std::size_t maxChars);
+// The same into a text kept by the caller; false at the end of the file.
+bool ReadControlLine(platform::File& file, std::size_t maxChars, std::string& line);
 
 // Appends the text of a control file to `output`, every INCLUDE line
 // replaced by the expanded text of the file it names (upper-cased). A line

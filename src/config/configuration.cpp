@@ -74,6 +74,7 @@ std::string Configuration::EnterConfigDirectory(bool upperCase) {
 bool Configuration::Opened(int index, platform::Result<platform::File> opened) {
   streamFailed_[index] = false;
   streamWritten_[index] = false;
+  streamCreated_[index] = false;
   if (!opened) {
     streams_[index].reset();
     return false;
@@ -286,13 +287,16 @@ bool Configuration::OpenConfigFile(ConfigFile code) {
   const auto size = static_cast<std::int64_t>(info->RecordSize());
   std::int64_t count = length / size;
   if (count == 0) {
-    if (!AppendRecord(code, false) || !streams_[index]->Sync()) {
+    // The default record goes to the disk with whatever else is written
+    // before the file is closed (a new file with its directory entry): an
+    // empty file left by a power loss before then gets it again here.
+    if (!AppendRecord(code, false) || !streams_[index]->Flush()) {
       toolbox_.LogMessage(
           platform::UnableToLine("write", filePath, platform::Failure("the default record")), -1);
       streams_[index].reset();
       return false;
     }
-    if (created) (void)platform::SyncDirectory(EnterConfigDirectory(false));
+    streamCreated_[index] = created;
     count = stream.Length().value_or(0) / size;
   }
   if (code == ConfigFile::FileAreasFile) --count;
@@ -320,8 +324,11 @@ bool Configuration::CloseConfigFile(ConfigFile code) {
   platform::Result<void> ok = streamWritten_[index] ? stream.Sync() : platform::Success();
   const platform::Result<void> closed = stream.Close();
   if (ok && !closed) ok = closed;
+  // A file made by this open has its name put on the disk too.
+  if (ok && streamCreated_[index]) ok = platform::SyncDirectory(EnterConfigDirectory(false));
   streams_[index].reset();
   streamWritten_[index] = false;
+  streamCreated_[index] = false;
   if (ok) return true;
   const RecordFileInfo* info = FindRecordFile(code);
   toolbox_.LogMessage(

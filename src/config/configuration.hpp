@@ -60,8 +60,9 @@ class Configuration {
   // error line says whether anything was changed.
   bool CreateConfiguration();
   // Opens a configuration file (making the configuration directory current);
-  // a missing record file is created with one default record, a missing or
-  // empty "CONFIG.VYR" is never created (false). Only a file that does not
+  // a missing record file is created with one default record (on the disk
+  // once the file is closed), a missing or empty "CONFIG.VYR" is never
+  // created (false). Only a file that does not
   // exist is created: any other failure of the open (a read error, no
   // permission, a symbolic link in the file's place, which is never
   // written through) is reported with its reason and returns false.
@@ -74,7 +75,8 @@ class Configuration {
   // file is refused too.
   platform::Result<void> OpenMainFileForReading();
   // Closes a file; a record file that was written is put on the disk
-  // first. False (with an error line) when that or a pending write failed.
+  // first (one its open made, with its directory entry). False (with an
+  // error line) when that or a pending write failed.
   bool CloseConfigFile(ConfigFile code);
   // Reads header and main record from the open main file. A version other
   // than 10, or a file too short to hold header and record, prints its
@@ -220,6 +222,8 @@ class Configuration {
   std::array<bool, 1 + kRecordFiles.size()> streamFailed_{};
   // Streams written since they were opened: they are synced when closed.
   std::array<bool, 1 + kRecordFiles.size()> streamWritten_{};
+  // Streams of files their open made: the directory is synced when closed.
+  std::array<bool, 1 + kRecordFiles.size()> streamCreated_{};
   // The name the main file was opened or created by.
   std::string mainFilePath_;
   std::optional<platform::DirectoryLock> hold_;

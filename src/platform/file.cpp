@@ -492,10 +492,16 @@ Result<std::size_t> File::Read(void* buffer, std::size_t size) {
 // Reads as many characters at a time as the buffer holds up to the line
 // feed, as Read would deliver them one by one.
 std::optional<std::string> File::ReadLine(std::size_t maxChars) {
-  if (!IsOpen() || !state_->readable) return std::nullopt;
-  State& s = *state_;
-  if (!s.FlushWrites()) return std::nullopt;
   std::string line;
+  if (!ReadLine(line, maxChars)) return std::nullopt;
+  return line;
+}
+
+bool File::ReadLine(std::string& line, std::size_t maxChars) {
+  line.clear();
+  if (!IsOpen() || !state_->readable) return false;
+  State& s = *state_;
+  if (!s.FlushWrites()) return false;
   while (line.size() < maxChars) {
     if (s.Peek(0) < 0) break;
     const std::string_view buffered = s.Buffered();
@@ -524,8 +530,7 @@ std::optional<std::string> File::ReadLine(std::size_t maxChars) {
     line += '\r';
     s.position += 1;
   }
-  if (line.empty()) return std::nullopt;
-  return line;
+  return !line.empty();
 }
 
 Result<void> File::Write(const void* buffer, std::size_t size) {
@@ -553,7 +558,7 @@ Result<void> File::Write(const void* buffer, std::size_t size) {
     }
     done = found != nullptr ? end + 1 : end;
     s.position = s.writeStart + static_cast<std::int64_t>(s.writeBuffer.size());
-    if (s.writeBuffer.size() >= kBufferSize) {
+    if (s.writeBuffer.size() >= kLargestWriteBuffer) {
       if (Result<void> flushed = s.FlushWrites(); !flushed) return flushed;
     }
   }

@@ -78,6 +78,9 @@ class File {
   // nothing at end of file, and nothing on a read error as well, which
   // ends the lines just as the end of the file does.
   std::optional<std::string> ReadLine(std::size_t maxChars);
+  // The same into a text kept by the caller (its room used again line
+  // after line); false where the other gives nothing.
+  bool ReadLine(std::string& line, std::size_t maxChars);
 
   Result<void> Seek(std::int64_t offset, SeekFrom from);
   // The position; -1 when the file is not open.
