@@ -103,7 +103,14 @@ platform::Result<void> ChangeJournal::Commit() {
     text += '\n';
   }
   text.append(kEnd).append("\n");
-  const auto unwritten = [](const platform::Error& error) {
+  // Without a journal nothing has changed: the new files kept for the
+  // renames are taken away again.
+  const auto unwritten = [this](const platform::Error& error) {
+    if (!Pending()) {
+      for (const Step& step : steps_) {
+        if (step.rename) (void)platform::DeleteFile(step.from);
+      }
+    }
     return platform::Error{error.code,
                            platform::UnableToLine("write", kJournalName, error).substr(2)};
   };

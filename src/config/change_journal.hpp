@@ -40,8 +40,9 @@ class ChangeJournal {
   bool Empty() const { return steps_.empty(); }
 
   // Writes the journal to the disk, takes every step in order and removes
-  // the journal. Failing before the journal is written changes nothing;
-  // failing after it leaves the journal for Recover to finish.
+  // the journal. Failing before the journal is written changes nothing (the
+  // new files of the renames are removed); failing after it leaves the
+  // journal for Recover to finish (Pending tells which).
   platform::Result<void> Commit();
 
   // True when an interrupted change was found and finished; an Error when

@@ -205,8 +205,6 @@ bool Configuration::UpgradeFromVersion9() {
       PrintInRed("! " + committed.error().text + "\r\nRun the upgrade again to finish it.\r\n");
       return false;
     }
-    (void)platform::DeleteFile(convertedName);
-    (void)platform::DeleteFile(BareName(newMain->TemporaryPath()));
     return giveUp("! " + committed.error().text);
   }
   return true;
@@ -317,7 +315,6 @@ bool Configuration::UpgradeFromVersion8() {
       PrintInRed("! " + committed.error().text + "\r\nRun the upgrade again to finish it.\r\n");
       return false;
     }
-    (void)platform::DeleteFile(BareName(newMain->TemporaryPath()));
     return giveUp("! " + committed.error().text + "\r\n");
   }
   return true;

@@ -217,7 +217,6 @@ bool Configuration::CreateConfiguration() {
           "! " + committed.error().text + "; the new configuration is finished by the next run",
           -1);
     } else {
-      (void)platform::DeleteFile(fresh->TemporaryPath());
       toolbox_.LogMessage("! " + committed.error().text + "; nothing was changed", -1);
     }
     return false;
